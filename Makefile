@@ -1,0 +1,57 @@
+# The two set-up commands: `make run` and `make test`. Both install whatever
+# Debian packages are missing first (scripts/install-deps.sh).
+JOBS ?= 2
+BUILD := build
+ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 300
+CTEST_FLAGS := --output-on-failure -j$(JOBS)
+
+.PHONY: all deps build run test test-main test-asan test-fuzz bench fuzz clean
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	./$(BUILD)/app/quotio
+
+# Every test: the full build, the core again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and 30 seconds of fuzzing.
+test: deps
+	$(MAKE) test-main
+	$(MAKE) test-asan
+	$(MAKE) test-fuzz FUZZ_SECONDS=30
+
+test-main: build
+	cd $(BUILD) && ctest $(CTEST_FLAGS)
+
+test-asan:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUOTIO_CORE_ONLY=ON -DQUOTIO_SANITIZE=ON -DQUOTIO_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	cd $(ASAN_BUILD) && ctest $(CTEST_FLAGS)
+
+$(FUZZ_BUILD)/Makefile:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUOTIO_CORE_ONLY=ON -DQUOTIO_FUZZ=ON -DQUOTIO_TESTS=OFF -DQUOTIO_BENCH=OFF
+
+# Fuzzes the evaluation requests for FUZZ_SECONDS (default 300).
+test-fuzz fuzz: deps $(FUZZ_BUILD)/Makefile
+	@if [ -f fuzz/CMakeLists.txt ]; then \
+	  cmake --build $(FUZZ_BUILD) -j$(JOBS) && \
+	  mkdir -p $(FUZZ_BUILD)/corpus && \
+	  ./$(FUZZ_BUILD)/fuzz/requests_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	    $(FUZZ_BUILD)/corpus fuzz/seeds; \
+	else echo "no fuzz targets yet"; fi
+
+bench: build
+	cmake --build $(BUILD) --target benchmarks -j$(JOBS)
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

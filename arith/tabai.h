@@ -1,0 +1,86 @@
+// TSeisu: a natural number (non-negative integer) of up to 501 base-100
+// digits, that is below 10^1002, held inside the object: no operation
+// allocates storage for digits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "Exception.h"
+#include "Stream.h"
+
+class TSeisuException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TSeisu {
+ public:
+  // Digit cells above the sentinel cell 0; every capacity test compares with it.
+  static constexpr int MaxDigits = 501;
+
+  // Zero, with every cell 0.
+  TSeisu() = default;
+  // Create: the value v. Throws TSeisuException "負の数は扱えません" when v < 0.
+  explicit TSeisu(std::int32_t v);
+
+  // self := v. Throws TSeisuException "負の数は扱えません" when v < 0, self unchanged.
+  void SetValue(std::int32_t v);
+  // self := src; src may be self.
+  void Assign(const TSeisu& src);
+  bool IsZero() const { return Len == 0; }
+  // Len = 1 and Digits[1] = d; false for zero, also when d is 0.
+  bool EqualsDigit(std::uint8_t d) const { return Len == 1 && Digits[1] == d; }
+  // 0 when self > b, 1 when equal, 2 when self < b. b must not be self.
+  std::uint8_t Compare(const TSeisu& b) const;
+
+  // self := a + b; a, b, or both may be self. Throws "LongAdd で桁あふれが起こりました"
+  // when a carry leaves a 501-digit operand.
+  void Sum(const TSeisu& a, const TSeisu& b);
+  // self := self + b; b may be self.
+  void Add(const TSeisu& b);
+  // self := a - b; a or b may be self. Throws "LongSub で結果が負になりました" when
+  // a < b (self unchanged when a has fewer digits than b).
+  void Difference(const TSeisu& a, const TSeisu& b);
+  // self := self + d, d in 0..99. Throws "桁あふれが起こりました".
+  void AddDigit(std::uint8_t d);
+  // self := self * d, d in 0..99. Throws "Shortmul で桁あふれが起こりました".
+  void MulDigit(std::uint8_t d);
+  // self := self + a * b; neither may be self. Throws "LongMul で桁あふれが起こりました"
+  // when the digit counts of a and b add up to 501 or more, before any write.
+  void AddProduct(const TSeisu& a, const TSeisu& b);
+  // self := a * b; neither may be self. After the overflow failure self is zero.
+  void Product(const TSeisu& a, const TSeisu& b);
+  // self := self * b; b may be self. After the overflow failure self is unchanged.
+  void Mul(const TSeisu& b);
+  // self := a div d, rem := a mod d, d in 1..99; a may be self.
+  void DivDigit(const TSeisu& a, std::uint8_t d, std::uint8_t& rem);
+  // self := a div b, r := a mod b; a may be self; r differs from a, b and self.
+  // Throws "0 では割れません" (b zero) and "被除数が大き過ぎます" (b of two or more
+  // digits, a of 501); both leave self and r unchanged.
+  void DivMod(const TSeisu& a, const TSeisu& b, TSeisu& r);
+  // self := gcd(a, b), gcd(x, 0) = gcd(0, x) = x; a or b may be self.
+  void Gcd(const TSeisu& a, const TSeisu& b);
+  // self := the next decimal number in the stream; everything before its
+  // first digit is consumed and dropped; the character after it is stepped
+  // back. The stream's "end of stream" passes through.
+  void ReadFrom(TInputStream& stream);
+  // text := the decimal digits of self, "0" for zero.
+  void ToText(std::string& text) const;
+  std::string ToText() const {
+    std::string t;
+    ToText(t);
+    return t;
+  }
+  // self as a double, each step r*100 + digit formed with a 64-bit mantissa
+  // and rounded to double. Throws EOverflow "浮動小数点数のオーバーフロー" beyond the
+  // double range.
+  double ToFloat() const;
+
+  // Number of digits in use; 0 is the value zero.
+  std::uint16_t Len = 0;
+  // Cells 1..Len hold the digits, least significant first; cell 0 is the
+  // sentinel of the downward scans.
+  std::array<std::uint8_t, MaxDigits + 1> Digits{};
+};

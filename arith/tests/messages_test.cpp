@@ -1,0 +1,73 @@
+// Every fixed message decodes from CP932 to exactly its readable text.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+#include "Messages.h"
+
+namespace {
+
+std::string Cp932ToUtf8(std::string_view in) {
+  iconv_t cd = iconv_open("UTF-8", "WINDOWS-31J");
+  std::string out(in.size() * 3 + 4, '\0');
+  char* src = const_cast<char*>(in.data());
+  std::size_t srcLeft = in.size();
+  char* dst = out.data();
+  std::size_t dstLeft = out.size();
+  const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+  iconv_close(cd);
+  if (rc == static_cast<std::size_t>(-1)) return "<not CP932>";
+  out.resize(out.size() - dstLeft);
+  return out;
+}
+
+struct Case {
+  std::string_view cp932;
+  std::string_view utf8;
+};
+
+const Case kMessages[] = {
+    {msg::kEndOfStream, "end of stream"},
+    {msg::kBeginningOfStream, "begining of stream"},
+    {msg::kNegativeNumber, "負の数は扱えません"},
+    {msg::kLongAddOverflow, "LongAdd で桁あふれが起こりました"},
+    {msg::kLongSubNegative, "LongSub で結果が負になりました"},
+    {msg::kDigitOverflow, "桁あふれが起こりました"},
+    {msg::kShortMulOverflow, "Shortmul で桁あふれが起こりました"},
+    {msg::kLongMulOverflow, "LongMul で桁あふれが起こりました"},
+    {msg::kDivideByZero, "0 では割れません"},
+    {msg::kDividendTooLarge, "被除数が大き過ぎます"},
+    {msg::kFloatOverflow, "浮動小数点数のオーバーフロー"},
+    {msg::kZeroDenominator, "0で割ろうとした"},
+    {msg::kNoNumber, "数字がない"},
+    {msg::kRationalPower, "有理数乗しようとした"},
+    {msg::kNoTerm, "項がない"},
+    {msg::kParenMismatch, "カッコがあってない"},
+    {msg::kTooComplex, "式が複雑すぎます"},
+    {msg::kErrorText, "ERROR"},
+    {msg::kEllipsis, "…"},
+    {msg::kAppTitle, "クオティオ"},
+    {msg::kCannotWrite, "%s に書き込めません"},
+    {msg::kClipboardOpen, "クリップボードを開くことができません"},
+    {msg::kIoFileNotFound, "ファイルが見つかりません"},
+    {msg::kIoBadFileName, "不正なファイル名です"},
+    {msg::kIoTooManyFiles, "オープンしたファイルが多すぎます"},
+    {msg::kIoAccessDenied, "ファイルへのアクセスが拒否されました"},
+    {msg::kIoReadPastEnd, "ファイルの末尾以降を読み込みました"},
+    {msg::kIoDiskFull, "ディスクがいっぱいです"},
+    {msg::kIoNotNumeric, "入力値が数値ではありません"},
+    {msg::kIoError, "I/O エラー (%d)"},};
+
+TEST(Messages, DecodeToTheirReadableText) {
+  for (const auto& c : kMessages) {
+    SCOPED_TRACE(std::string(c.utf8));
+    EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8);
+  }
+}
+
+TEST(Messages, EllipsisIsTheTwoBytes8163) {
+  EXPECT_EQ(msg::kEllipsis, std::string_view("\x81\x63", 2));
+}
+
+}  // namespace

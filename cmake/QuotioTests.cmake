@@ -1,0 +1,32 @@
+# quotio_add_tests(<name> LIBS <libs...> [QT])
+#
+# One test program per folder: every tests/*.cpp beside the calling
+# CMakeLists.txt. A folder whose tests need their own main() (a QApplication,
+# say) puts it in tests/main.cpp; the others get GoogleTest's. QT runs the
+# tests on the offscreen platform. tests/data is reachable through the
+# QUOTIO_TEST_DATA definition.
+function(quotio_add_tests name)
+  if(NOT QUOTIO_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock quotio_flags)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    QUOTIO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    QUOTIO_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  set(env "")
+  if(ARG_QT)
+    set(env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,4 @@
+#include "Batch.h"
+
+// Placeholder until the batch reader lands: the window can already call it.
+void RunBatch(const std::vector<std::string>& /*parameters*/) {}

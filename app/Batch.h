@@ -1,0 +1,20 @@
+// The batch mode: a file of expressions evaluated line by line into a second
+// file, before the calculator window first comes up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Evaluates the file named by parameters[0] line by line into the file named by parameters[1]
+// (missing or empty: standard output). Further parameters are ignored. Throws EInOutError.
+//
+// parameters are the command-line parameters after the program name, as native
+// file-name bytes. Input lines are skipped past bytes 0 to 32 (except 26); a
+// line ends at CR LF, a lone CR or a lone LF; a Ctrl-Z byte ends the input.
+// A line starting with "#" is copied, any other becomes "<line> = <result>"
+// with EvaluateToText's result; every output line ends with CR LF. Bytes are
+// neither transcoded nor held whole in memory. A missing input creates no
+// output; an output naming the input file itself is refused (code 32) before
+// anything is truncated; after an error inside the loop the lines written so
+// far stay in the output.
+void RunBatch(const std::vector<std::string>& parameters);

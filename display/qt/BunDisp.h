@@ -1,0 +1,41 @@
+// The formula display control: shows its retained 2000 x 105 image unscaled
+// from the top-left corner, and typesets expression texts into it.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "BunDispCal.h"
+
+class QtCanvas;
+
+class TBunDisp : public QWidget {
+ public:
+  // owner: the form (a window) whose font the control copies; the control is
+  // made a child of it and is destroyed with it. The caller places it (parent,
+  // geometry). Height: 3 x TextHeight("0") + 6; width 2000 until the owner
+  // sets it. Throws Exception (msg::kInvalidCast) when owner is not a window.
+  explicit TBunDisp(QWidget* owner);
+  ~TBunDisp() override;
+
+  // Stores s (CP932; empty or ending in ";") and typesets it into the image
+  // with Calc().Draw(canvas, 0, 0, width(), height(), Text()). A text without
+  // its ";" may fail with TStreamException after the strip was cleared.
+  void Display(std::string_view s);
+  const std::string& Text() const;
+  TBunDispCalc& Calc();
+  // The retained image, for tests and screenshots.
+  const QImage& image() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::string Text_;
+  QImage Image_;
+  std::unique_ptr<QtCanvas> Canvas_;
+  TBunDispCalc Calc_;
+};

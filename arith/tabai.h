@@ -32,7 +32,9 @@ class TSeisu {
   bool IsZero() const { return Len == 0; }
   // Len = 1 and Digits[1] = d; false for zero, also when d is 0.
   bool EqualsDigit(std::uint8_t d) const { return Len == 1 && Digits[1] == d; }
-  // 0 when self > b, 1 when equal, 2 when self < b. b must not be self.
+  // 0 when self > b, 1 when equal, 2 when self < b. Writes the sentinel
+  // cell 0 of both numbers (hence the mutable digits). Comparing a number
+  // with itself answers 1: the sentinel scan needs two objects.
   std::uint8_t Compare(const TSeisu& b) const;
 
   // self := a + b; a, b, or both may be self. Throws "LongAdd で桁あふれが起こりました"
@@ -48,7 +50,9 @@ class TSeisu {
   // self := self * d, d in 0..99. Throws "Shortmul で桁あふれが起こりました".
   void MulDigit(std::uint8_t d);
   // self := self + a * b; neither may be self. Throws "LongMul で桁あふれが起こりました"
-  // when the digit counts of a and b add up to 501 or more, before any write.
+  // when the result's room n (a.Len + b.Len, or self.Len + 1 when that is
+  // not smaller) is 501 or more, before any write. One cell above n is kept
+  // for the final carry a non-zero self may need.
   void AddProduct(const TSeisu& a, const TSeisu& b);
   // self := a * b; neither may be self. After the overflow failure self is zero.
   void Product(const TSeisu& a, const TSeisu& b);
@@ -80,7 +84,9 @@ class TSeisu {
 
   // Number of digits in use; 0 is the value zero.
   std::uint16_t Len = 0;
-  // Cells 1..Len hold the digits, least significant first; cell 0 is the
-  // sentinel of the downward scans.
-  std::array<std::uint8_t, MaxDigits + 1> Digits{};
+  // Cells 1..Len hold the digits, least significant first, each 0..99, the
+  // top one not 0; cells above Len mean nothing. Cell 0 is the sentinel of
+  // the downward scans; Compare writes it even on a const number, which is
+  // why the cells are mutable.
+  mutable std::array<std::uint8_t, MaxDigits + 1> Digits{};
 };

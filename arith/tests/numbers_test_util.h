@@ -1,0 +1,62 @@
+// Helpers shared by the number tests: naturals and rationals from decimal
+// text, the message of whatever an operation throws, and a check that a
+// natural is in its normal form.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "Exception.h"
+#include "Stream.h"
+#include "lrat.h"
+#include "tabai.h"
+
+namespace numbers_test {
+
+// The natural written in decimal (digits only, leading zeros allowed).
+inline TSeisu Nat(std::string_view decimal) {
+  StringStream s(std::string(decimal) + ";");
+  TSeisu x;
+  x.ReadFrom(s);
+  return x;
+}
+
+inline std::string Text(const TSeisu& x) { return x.ToText(); }
+
+// "1" followed by `zeros` zeros; Repeat('9', n) is n nines.
+inline std::string PowerOfTen(int zeros) { return "1" + std::string(zeros, '0'); }
+inline std::string Repeat(char c, int n) { return std::string(n, c); }
+
+// The message of the Exception that op throws, or "no failure".
+template <class Op>
+std::string FailureOf(Op&& op) {
+  try {
+    op();
+  } catch (const Exception& e) {
+    return e.message();
+  }
+  return "no failure";
+}
+inline constexpr std::string_view kNoFailure = "no failure";
+
+// Len within capacity, every digit 0..99, no leading zero digit.
+inline ::testing::AssertionResult WellFormed(const TSeisu& x) {
+  if (x.Len > TSeisu::MaxDigits) return ::testing::AssertionFailure() << "Len " << x.Len;
+  for (int i = 1; i <= x.Len; ++i) {
+    if (x.Digits[i] > 99) return ::testing::AssertionFailure() << "digit " << i << " is " << int(x.Digits[i]);
+  }
+  if (x.Len > 0 && x.Digits[x.Len] == 0) return ::testing::AssertionFailure() << "leading zero digit";
+  return ::testing::AssertionSuccess();
+}
+
+// The rational literal read from text ("3/4", "-0.5", "7").
+inline TLoRational Rat(std::string_view literal) {
+  StringStream s(std::string(literal) + ";");
+  TLoRational r;
+  r.ReadLiteral(s);
+  return r;
+}
+
+}  // namespace numbers_test

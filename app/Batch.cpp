@@ -1,4 +1,74 @@
 #include "Batch.h"
 
-// Placeholder until the batch reader lands: the window can already call it.
-void RunBatch(const std::vector<std::string>& /*parameters*/) {}
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "BatchReader.h"
+#include "BatchWriter.h"
+#include "requests.h"
+
+namespace {
+// While the batch runs, a reader that has gone away (SIGPIPE) or a file-size
+// limit (SIGXFSZ) must become a reported write error, not the end of the
+// calculator: both signals are ignored, and the old handling restored after.
+class WriteSignalsAsErrors {
+ public:
+  WriteSignalsAsErrors() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &oldPipe_);
+    sigaction(SIGXFSZ, &ignore, &oldFileSize_);
+  }
+  ~WriteSignalsAsErrors() {
+    sigaction(SIGPIPE, &oldPipe_, nullptr);
+    sigaction(SIGXFSZ, &oldFileSize_, nullptr);
+  }
+  WriteSignalsAsErrors(const WriteSignalsAsErrors&) = delete;
+  WriteSignalsAsErrors& operator=(const WriteSignalsAsErrors&) = delete;
+
+ private:
+  struct sigaction oldPipe_ {};
+  struct sigaction oldFileSize_ {};
+};
+
+// Puts /dev/null, open the wrong way round, on `fd` when it is closed.
+void OccupyIfClosed(int fd, int wrongWay) {
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+  const int placeholder = open("/dev/null", wrongWay | O_CLOEXEC);
+  if (placeholder < 0 || placeholder == fd) return;
+  dup3(placeholder, fd, O_CLOEXEC);
+  close(placeholder);
+}
+
+[[maybe_unused]] const bool kStandardStreamsReserved = (ReserveClosedStandardStreams(), true);
+}  // namespace
+
+void ReserveClosedStandardStreams() {
+  OccupyIfClosed(STDIN_FILENO, O_WRONLY);
+  OccupyIfClosed(STDOUT_FILENO, O_RDONLY);
+}
+
+void RunBatch(const std::vector<std::string>& parameters) {
+  if (parameters.empty()) return;
+  const std::string& inputName = parameters[0];
+  const std::string outputName = parameters.size() > 1 ? parameters[1] : std::string();
+
+  WriteSignalsAsErrors signalGuard;
+  BatchReader input(inputName);
+  BatchWriter output(outputName, input.Identity());
+  std::string line;
+  while (input.NextLine(line)) {
+    output.Write(line);
+    if (line.front() != '#') {
+      output.Write(" = ");
+      output.Write(EvaluateToText(line));
+    }
+    output.EndLine();
+  }
+  input.Close();
+  output.Close();
+}

@@ -18,3 +18,12 @@
 // anything is truncated; after an error inside the loop the lines written so
 // far stay in the output.
 void RunBatch(const std::vector<std::string>& parameters);
+
+// Occupies a closed standard input or output with /dev/null opened the wrong
+// way round (input write-only, output read-only). A descriptor left closed
+// would be taken by the next file the process opens — a font, a socket of
+// the window system — and the batch would write its results into that; held
+// this way it stays unusable, and RunBatch reports the standard output as not
+// open for output (code 105). Runs by itself before main() wherever this
+// library's batch mode is linked in; calling it again is harmless.
+void ReserveClosedStandardStreams();

@@ -1,0 +1,46 @@
+// The input/output failure of the batch mode: a code in the numbering the
+// user sees (system codes below 100, the run time's own from 100 up) and the
+// message that goes with it.
+#pragma once
+
+#include <string>
+
+#include "Exception.h"
+
+namespace io {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNotEnoughMemory = 8;
+inline constexpr int kDeviceNotReady = 21;
+inline constexpr int kGeneralFailure = 31;
+inline constexpr int kSharingViolation = 32;
+inline constexpr int kReadPastEnd = 100;
+inline constexpr int kDiskFull = 101;
+inline constexpr int kNotOpenForInput = 104;
+inline constexpr int kNotOpenForOutput = 105;
+inline constexpr int kNotNumeric = 106;
+inline constexpr int kBrokenPipe = 109;
+inline constexpr int kDeviceIoError = 1117;
+}  // namespace io
+
+// The message for an error code, CP932: the fixed texts of codes 2, 3, 4, 5,
+// 100, 101 and 106, and "I/O エラー (<code>)" for every other code.
+std::string InOutErrorMessage(int code);
+
+// The error code for an errno value of a failed file operation. ENOENT gives
+// io::kFileNotFound; a caller that knows the path tells a missing directory
+// apart (io::kPathNotFound). EINTR and EAGAIN are the caller's to retry.
+int InOutCodeFromErrno(int err);
+
+class EInOutError : public Exception {
+ public:
+  explicit EInOutError(int code) : Exception(InOutErrorMessage(code)), code_(code) {}
+
+  int code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};

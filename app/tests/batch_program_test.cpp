@@ -1,0 +1,63 @@
+// The batch mode end to end: the real program started with file names, on
+// the offscreen platform. It stays open after the batch, so the test waits
+// until the output is complete and then ends it.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <string>
+
+#include "batch_support.h"
+
+#ifdef QUOTIO_EXE
+namespace {
+using batch_test::ReadBytes;
+using batch_test::TempDir;
+using batch_test::WriteBytes;
+
+// Ends the program however the test leaves.
+class RunningProgram {
+ public:
+  RunningProgram(const QStringList& arguments, const QString& runtimeDir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtimeDir);  // its service socket stays in the test's directory
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QUOTIO_EXE, arguments);
+  }
+  ~RunningProgram() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  QProcess& process() { return process_; }
+
+ private:
+  QProcess process_;
+};
+
+TEST(BatchProgramTest, ProgramEvaluatesTheFileAndStaysOpen) {
+  TempDir dir;
+  const std::string data = QUOTIO_TEST_DATA "/acceptance/";
+  const std::string expected = ReadBytes(data + "batch_out.txt");
+  const std::string output = dir / "out.txt";
+  RunningProgram program({QString::fromStdString(data + "batch_in.txt"), QString::fromStdString(output), "ignored"},
+                         QString::fromStdString(dir.path()));
+  ASSERT_TRUE(program.process().waitForStarted(10000));
+
+  QDeadlineTimer deadline(60000);
+  while (ReadBytes(output) != expected && !deadline.hasExpired() &&
+         program.process().state() == QProcess::Running) {
+    program.process().waitForFinished(50);
+  }
+  EXPECT_EQ(ReadBytes(output), expected);
+  EXPECT_EQ(program.process().state(), QProcess::Running) << "the window should stay open after the batch";
+}
+}  // namespace
+#endif

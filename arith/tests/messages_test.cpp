@@ -50,6 +50,7 @@ const Case kMessages[] = {
     {msg::kAppTitle, "クオティオ"},
     {msg::kCannotWrite, "%s に書き込めません"},
     {msg::kClipboardOpen, "クリップボードを開くことができません"},
+    {msg::kInvalidCast, "Invalid class typecast"},
     {msg::kHelpNotFound, "ヘルプファイル %s が見つかりません"},
     {msg::kHelpNoViewer, "ヘルプファイル %s を開くビューアがありません"},
     {msg::kUnknownError, "不明なエラーが起こりました"},

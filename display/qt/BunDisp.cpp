@@ -2,24 +2,53 @@
 
 #include <QPainter>
 
-// Placeholder until the canvas lands: keeps the contract and draws nothing.
-class QtCanvas {};
+#include "Exception.h"
+#include "Messages.h"
+#include "QtCanvas.h"
 
-TBunDisp::TBunDisp(QWidget* owner) : QWidget(owner), Image_(2000, 105, QImage::Format_RGB32) {
+namespace {
+
+constexpr int kImageWidth = 2000;
+constexpr int kImageHeight = 105;
+
+// The owner must be a form: the control copies a window's font.
+QWidget* RequireForm(QWidget* owner) {
+  if (owner == nullptr || !owner->isWindow()) throw Exception(msg::kInvalidCast);
+  return owner;
+}
+
+}  // namespace
+
+TBunDisp::TBunDisp(QWidget* owner)
+    : QWidget(RequireForm(owner)), Image_(kImageWidth, kImageHeight, QImage::Format_RGB32) {
   Image_.fill(Qt::white);
-  resize(2000, 48);
+  Canvas_ = std::make_unique<QtCanvas>(Image_);
+  setFont(owner->font());
+  Canvas_->AssignFont(owner->font(), owner->palette().color(QPalette::WindowText));
+  Canvas_->SetBrushStyle(TBrushStyle::bsSolid);
+  Canvas_->SetBrushColor(clWhite);
+  resize(kImageWidth, 3 * Canvas_->TextHeight("0") + 6);
 }
 
 TBunDisp::~TBunDisp() = default;
 
 void TBunDisp::Display(std::string_view s) {
   Text_ = std::string(s);
-  update();
+  {
+    // Repaint even when typesetting fails: the strip has been cleared.
+    struct Repaint {
+      QWidget* w;
+      ~Repaint() { w->update(); }
+    } repaint{this};
+    QtCanvas::Session session(*Canvas_);
+    Calc_.Draw(*Canvas_, 0, 0, width(), height(), Text_);
+  }
 }
 
 const std::string& TBunDisp::Text() const { return Text_; }
 TBunDispCalc& TBunDisp::Calc() { return Calc_; }
 const QImage& TBunDisp::image() const { return Image_; }
+QtCanvas& TBunDisp::canvas() { return *Canvas_; }
 
 void TBunDisp::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -29,6 +29,8 @@ class TBunDisp : public QWidget {
   TBunDispCalc& Calc();
   // The retained image, for tests and screenshots.
   const QImage& image() const;
+  // The canvas on the image, with the owner's font.
+  QtCanvas& canvas();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

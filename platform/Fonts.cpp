@@ -1,0 +1,22 @@
+#include "Fonts.h"
+
+#include <QFont>
+#include <QString>
+
+void InstallFontSubstitutions() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct Substitution {
+    const char* face;  // UTF-8
+    const char* standIn;
+  };
+  // The Japanese face names as the forms give them, and their Latin names.
+  static const Substitution kSubstitutions[] = {
+      {"ＭＳ ゴシック", "IPAGothic"},   {"ＭＳ 明朝", "IPAMincho"},
+      {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS Gothic", "IPAGothic"},
+      {"MS Mincho", "IPAMincho"},      {"MS PGothic", "IPAPGothic"},
+  };
+  for (const auto& s : kSubstitutions)
+    QFont::insertSubstitution(QString::fromUtf8(s.face), QString::fromLatin1(s.standIn));
+}

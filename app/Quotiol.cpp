@@ -1,0 +1,346 @@
+#include "Quotiol.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "Batch.h"
+#include "BunDisp.h"
+#include "Clipboard.h"
+#include "CommandLine.h"
+#include "Cp932.h"
+#include "DdeLink.h"
+#include "ErrorBox.h"
+#include "Eval.h"
+#include "Help.h"
+#include "IniFile.h"
+#include "Messages.h"
+#include "Settings.h"
+#include "Stream.h"
+#include "requests.h"
+
+namespace {
+
+// The window's bounds as designed, before the settings file speaks: the frame
+// at (268, 478), a client area 417 wide (an outer width of 425 with the 4-pixel
+// sizeable frame the design was measured with). The height follows the layout.
+constexpr int kDesignLeft = 268, kDesignTop = 478, kDesignClientWidth = 417,
+              kDesignClientHeight = 196;
+// The sizeable frame on each side, which the layout counts into the outer
+// width. The window manager's own frame is not known before the window is
+// mapped and differs between desktops, so the layout does not depend on it.
+constexpr int kFrameWidth = 4;
+
+// The longest paste, in CP932 bytes.
+constexpr std::size_t kPasteLimit = 999;
+
+constexpr std::string_view kSection = "FORM";
+
+QFont PixelFont(const QString& family, int pixels) {
+  QFont font(family);
+  font.setPixelSize(pixels);
+  return font;
+}
+
+}  // namespace
+
+Tfquotio::Tfquotio(const QString& settingsFile) : SettingsFile_(settingsFile) {
+  CreateControls();
+  RunHandler([this] { OnCreate(); });
+}
+
+Tfquotio::~Tfquotio() {
+  RunHandler([this] { OnDestroy(); });
+}
+
+QString Tfquotio::DefaultSettingsFile() { return DefaultSettingsFileName(); }
+
+void Tfquotio::CreateControls() {
+  setWindowTitle(FromCp932(msg::kAppTitle));
+  setFont(PixelFont(u"ＭＳ ゴシック"_qs, 14));
+  QPalette windowPalette = palette();
+  windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
+  setPalette(windowPalette);
+  setAutoFillBackground(true);
+  move(kDesignLeft, kDesignTop);
+  resize(kDesignClientWidth, kDesignClientHeight);
+
+  hist = new QComboBox(this);
+  hist->setEditable(true);
+  // The history is the program's own (addHistory): the combo box neither adds
+  // entered texts, nor drops repeats, nor completes what is typed.
+  hist->setInsertPolicy(QComboBox::NoInsert);
+  hist->setDuplicatesEnabled(true);
+  hist->setCompleter(nullptr);
+  // At least as tall as the design, taller if the font needs it; the layout
+  // follows the height the line really has.
+  hist->setGeometry(6, 6, 306, std::max(22, hist->sizeHint().height()));
+
+  const auto button = [this](const QString& caption, int left, int top, int width) {
+    auto* b = new QPushButton(caption, this);
+    b->setGeometry(left, top, width, 20);
+    return b;
+  };
+  ac = button(u"AC"_qs, 6, 93, 45);
+  fraction = button(u"小数化"_qs, 56, 93, 57);
+  HelpButton = button(u"Help"_qs, 6, 118, 45);
+  taibun = button(u"帯分数"_qs, 56, 118, 57);
+
+  const QFont labelFont = PixelFont(u"ＭＳ 明朝"_qs, 13);
+  const auto label = [this, &labelFont](const QString& caption, int left, int top, int width) {
+    auto* l = new QLabel(caption, this);
+    l->setFont(labelFont);
+    QPalette black = l->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(black);
+    // Labels size themselves to their text: never smaller than designed, and
+    // wide and tall enough for what the substitute font needs.
+    l->setGeometry(left, top, std::max(width, l->sizeHint().width()),
+                   std::max(13, l->sizeHint().height()));
+    return l;
+  };
+  Label1 = label(u"クオティオ Version 2.0"_qs, 118, 100, 123);
+  Label2 = label(u"分数のままで正確に計算します"_qs, 118, 118, 196);
+
+  setTabOrder(hist, ac);
+  setTabOrder(ac, fraction);
+  setTabOrder(fraction, HelpButton);
+  setTabOrder(HelpButton, taibun);
+
+  PopupMenu = new QMenu(this);
+  const auto item = [this](const QString& caption, QKeyCombination shortcut) {
+    QAction* action = PopupMenu->addAction(caption);
+    action->setShortcut(shortcut);
+    // The shortcuts work while the edit line has the focus.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    hist->addAction(action);
+    return action;
+  };
+  KT1 = item(u"切り取り(&T)"_qs, Qt::CTRL | Qt::Key_X);
+  KC1 = item(u"コピー(&C)"_qs, Qt::CTRL | Qt::Key_C);
+  KP1 = item(u"貼り付け(&P)"_qs, Qt::CTRL | Qt::Key_V);
+  K1 = item(u"計算"_qs, Qt::CTRL | Qt::Key_E);
+
+  // The right mouse button anywhere on hist opens PopupMenu; the edit line
+  // hands the request to the combo box instead of showing its own menu.
+  QLineEdit* line = hist->lineEdit();
+  line->setContextMenuPolicy(Qt::NoContextMenu);
+  hist->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(hist, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu->popup(hist->mapToGlobal(at)); });
+  // Keys reach the combo box, which has the focus and hands them on to its
+  // edit line by a direct call; so Enter and the shortcuts are caught here.
+  hist->installEventFilter(this);
+
+  // The user's edits (typing, cut, paste, undo, a replaced selection) and
+  // every choice from the list redraw the formula; setting the text from the
+  // program does not.
+  connect(line, &QLineEdit::textEdited, this, [this] { RunHandler([this] { histChange(); }); });
+  connect(hist, &QComboBox::activated, this, [this] { RunHandler([this] { histChange(); }); });
+
+  const auto bind = [this](auto* sender, auto signal, void (Tfquotio::*handler)()) {
+    connect(sender, signal, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+  };
+  bind(ac, &QPushButton::clicked, &Tfquotio::acClick);
+  bind(fraction, &QPushButton::clicked, &Tfquotio::fractionClick);
+  bind(taibun, &QPushButton::clicked, &Tfquotio::taibunClick);
+  bind(HelpButton, &QPushButton::clicked, &Tfquotio::HelpButtonClick);
+  bind(KT1, &QAction::triggered, &Tfquotio::KT1Click);
+  bind(KC1, &QAction::triggered, &Tfquotio::KC1Click);
+  bind(KP1, &QAction::triggered, &Tfquotio::KP1Click);
+  bind(K1, &QAction::triggered, &Tfquotio::eva);
+}
+
+void Tfquotio::OnCreate() {
+  errorFlag = false;
+  value.Clear();
+  // A plain QWidget never scrolls: there are no scroll bars to switch off.
+  firstShow = true;
+  disp = new TBunDisp(this);
+  disp->setGeometry(hist->x(), hist->y() + hist->height() + 10, hist->width(), disp->height());
+  disp->Display("");
+}
+
+void Tfquotio::OnShow() {
+  if (!firstShow) return;
+  firstShow = false;
+  loadSettings();
+  if (!CommandLineParameters().empty()) runBatch();
+}
+
+void Tfquotio::OnResize() {
+  const int W = width() + 2 * kFrameWidth;  // the outer width
+  const int L = hist->x();
+  const int h = hist->height();
+  const int a = h / 2;
+  hist->resize(W - 3 * L, h);
+  disp->resize(hist->width(), disp->height());
+  disp->move(disp->x(), hist->y() + h + a);
+  ac->move(ac->x(), disp->y() + disp->height() + a);
+  fraction->move(fraction->x(), ac->y());
+  Label1->move(Label1->x(), ac->y() + ac->height() - Label1->height());
+  HelpButton->move(HelpButton->x(), ac->y() + ac->height() + a);
+  taibun->move(taibun->x(), HelpButton->y());
+  Label2->move(Label2->x(), taibun->y());
+  // The height is the layout's alone: the window can be widened or narrowed,
+  // but not made taller or shorter.
+  setFixedHeight(taibun->y() + taibun->height() + a / 2);
+  RedrawFormula();
+}
+
+void Tfquotio::OnDestroy() {
+  // value and disp go with the window.
+  saveSettings();
+}
+
+void Tfquotio::OnKeyPress(char& key) {
+  if (key == '\r') keisan();
+}
+
+void Tfquotio::histChange() { RedrawFormula(); }
+
+void Tfquotio::acClick() {
+  if (histText() == "DDE") CopyDdeLink();
+  setHistText("0");
+  RedrawFormula();
+  value.Clear();
+  hist->setFocus();
+}
+
+void Tfquotio::fractionClick() {
+  if (!errorFlag) {
+    setHistText(value.ToDecimalText());
+    RedrawFormula();
+  }
+  hist->setFocus();
+}
+
+void Tfquotio::taibunClick() {
+  if (!errorFlag) {
+    setHistText(value.ToMixedText());
+    RedrawFormula();
+  }
+  hist->setFocus();
+}
+
+void Tfquotio::HelpButtonClick() { ShowHelpContents(); }
+
+void Tfquotio::KT1Click() {
+  QLineEdit* line = hist->lineEdit();
+  PutClipboardText(ToCp932(line->selectedText()));
+  line->insert(QString());
+}
+
+void Tfquotio::KC1Click() { PutClipboardText(ToCp932(hist->lineEdit()->selectedText())); }
+
+void Tfquotio::KP1Click() {
+  // Read before anything changes: the line is left alone when the clipboard fails.
+  const std::string text = GetClipboardText(kPasteLimit);
+  hist->lineEdit()->insert(FromCp932(text));
+}
+
+void Tfquotio::eva() {
+  QLineEdit* line = hist->lineEdit();
+  if (!line->hasSelectedText()) return;
+  // insert() replaces the selection as the user's edit would, so histChange
+  // redraws the formula.
+  line->insert(FromCp932(EvaluateToText(ToCp932(line->selectedText()))));
+}
+
+void Tfquotio::keisan() {
+  const std::string text = histText();
+  addHistory(text);
+  StringStream stream(text + ";");
+  try {
+    ParseExpression(value, stream);
+    errorFlag = false;
+    setHistText(value.ToText());
+    RedrawFormula();
+  } catch (const Exception& e) {
+    // The formula keeps the picture of the expression as it was typed.
+    errorFlag = true;
+    setHistText(e.message());
+  }
+}
+
+void Tfquotio::addHistory(std::string_view text) {
+  for (int i = hist->count() - 1; i >= 0; --i) {
+    if (ToCp932(hist->itemText(i)) != text) continue;
+    if (i == 0) return;
+    hist->removeItem(i);
+    break;
+  }
+  if (hist->count() >= 10) hist->removeItem(9);
+  hist->insertItem(0, FromCp932(text));
+}
+
+void Tfquotio::loadSettings() {
+  const TIniFile ini(SettingsFile_);
+  move(x(), ini.ReadInteger(kSection, "top", y()));
+  move(ini.ReadInteger(kSection, "left", x()), y());
+  resize(ini.ReadInteger(kSection, "width", width()), height());
+  resize(width(), ini.ReadInteger(kSection, "height", height()));
+}
+
+void Tfquotio::saveSettings() {
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  TIniFile ini(SettingsFile_);
+  ini.WriteInteger(kSection, "top", y());
+  ini.WriteInteger(kSection, "left", x());
+  ini.WriteInteger(kSection, "width", width());
+  ini.WriteInteger(kSection, "height", height());
+}
+
+void Tfquotio::runBatch() { RunBatch(CommandLineParameters()); }
+
+std::string Tfquotio::EvaluateToText(std::string_view expr) const { return ::EvaluateToText(expr); }
+std::string Tfquotio::EvaluateToFloatText(std::string_view expr) const {
+  return ::EvaluateToFloatText(expr);
+}
+std::string Tfquotio::EvaluateToMixedText(std::string_view expr) const {
+  return ::EvaluateToMixedText(expr);
+}
+
+std::string Tfquotio::histText() const { return ToCp932(hist->currentText()); }
+
+void Tfquotio::setHistText(std::string_view cp932) { hist->setEditText(FromCp932(cp932)); }
+
+void Tfquotio::RedrawFormula() { disp->Display(histText() + ";"); }
+
+void Tfquotio::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  RunHandler([this] { OnShow(); });
+}
+
+void Tfquotio::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  RunHandler([this] { OnResize(); });
+}
+
+bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == hist) {
+    if (event->type() == QEvent::ShortcutOverride) {
+      // The edit line would take Ctrl+X, C and V for itself; leaving the
+      // override unaccepted lets the pop-up menu's shortcuts have them.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+      for (const QAction* action : {KT1, KC1, KP1, K1}) {
+        if (action->shortcut() == pressed) {
+          event->ignore();
+          return true;
+        }
+      }
+    } else if (event->type() == QEvent::KeyPress) {
+      const int code = static_cast<QKeyEvent*>(event)->key();
+      if (code == Qt::Key_Return || code == Qt::Key_Enter) {
+        char key = '\r';
+        RunHandler([this, &key] { OnKeyPress(key); });
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,124 @@
+// The calculator's main window: one edit line with a drop-down history, the
+// typeset formula beneath it, four buttons, two labels and a pop-up menu.
+// Enter evaluates the line exactly and replaces it with the reduced fraction;
+// two buttons turn the last result into its decimal expansion or a mixed
+// number. The window places its own controls (no Qt layouts): see OnResize.
+//
+// Every text that meets a control is converted between the system's CP932
+// bytes and Qt's Unicode here, at the edge; the rest of the program sees CP932
+// only. Every handler runs through RunHandler (platform/ErrorBox.h), so no
+// exception reaches Qt: a failure is shown in the error box and the window
+// carries on.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "lrat.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class TBunDisp;
+
+class Tfquotio : public QWidget {
+ public:
+  // settingsFile: where the window keeps its bounds (section FORM); by
+  // default the settings file beside the program. Builds the controls at
+  // their designed places, then runs OnCreate.
+  explicit Tfquotio(const QString& settingsFile = DefaultSettingsFile());
+  // Runs OnDestroy (saves the settings).
+  ~Tfquotio() override;
+
+  Tfquotio(const Tfquotio&) = delete;
+  Tfquotio& operator=(const Tfquotio&) = delete;
+
+  static QString DefaultSettingsFile();
+
+  // The controls, by the names the handlers use. The window owns them all.
+  QComboBox* hist = nullptr;  // the edit line; its drop-down list is the history
+  QPushButton* ac = nullptr;
+  QPushButton* fraction = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QPushButton* HelpButton = nullptr;
+  QPushButton* taibun = nullptr;
+  QMenu* PopupMenu = nullptr;  // opened with the right mouse button on hist
+  QAction* KT1 = nullptr;      // 切り取り(&T), Ctrl+X
+  QAction* KC1 = nullptr;      // コピー(&C), Ctrl+C
+  QAction* KP1 = nullptr;      // 貼り付け(&P), Ctrl+V
+  QAction* K1 = nullptr;       // 計算, Ctrl+E
+
+  // True when the last Enter evaluation failed; set only by keisan.
+  bool errorFlag = false;
+  // The result of the last successful Enter evaluation; 0 at creation and
+  // after AC. While errorFlag is true it may hold a partial result.
+  TLoRational value{0, 1};
+  // True from creation until the window is first shown.
+  bool firstShow = true;
+  // The formula beneath the edit line; a child of the window.
+  TBunDisp* disp = nullptr;
+
+  // Handlers. Each is called through RunHandler by the event it names.
+  void OnCreate();
+  void OnShow();
+  void OnResize();
+  void OnDestroy();
+  // A character typed in hist; a carriage return (Enter) evaluates the line.
+  // The key is not consumed: it goes on to the edit line as usual.
+  void OnKeyPress(char& key);
+  void histChange();
+  void acClick();
+  void fractionClick();
+  void taibunClick();
+  void HelpButtonClick();
+  void KT1Click();
+  void KC1Click();
+  void KP1Click();
+  void eva();
+
+  // Evaluates the edit line into value: the line's text enters the history
+  // first (also when it fails to evaluate), then the line shows the reduced
+  // fraction, or the failure's message with errorFlag set.
+  void keisan();
+  // Puts a text (CP932) at the top of the history: at most 10 entries, newest
+  // first, no two equal byte for byte. A repeat moves to the top; the top
+  // entry entered again changes nothing.
+  void addHistory(std::string_view text);
+  // Bounds from the settings file: top, left, width, height, each left alone
+  // when its key is missing or not an integer.
+  void loadSettings();
+  // Bounds to the settings file, unless the window is minimized, maximized or
+  // full screen. Throws Exception "%s に書き込めません" when it cannot write.
+  void saveSettings();
+  // The batch mode over the program's command-line parameters.
+  void runBatch();
+
+  // The evaluation requests, as the pop-up menu uses them.
+  std::string EvaluateToText(std::string_view expr) const;
+  std::string EvaluateToFloatText(std::string_view expr) const;
+  std::string EvaluateToMixedText(std::string_view expr) const;
+
+  // The text of the edit line as CP932, and setting it from the program
+  // (which, unlike the user's edits, does not run histChange).
+  std::string histText() const;
+  void setHistText(std::string_view cp932);
+
+  const QString& settingsFile() const { return SettingsFile_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  // The whole line with ";" appended goes to the formula.
+  void RedrawFormula();
+
+  const QString SettingsFile_;
+};

@@ -1,0 +1,32 @@
+// quotio: the exact fraction calculator. Started with file names, it first
+// evaluates the first file into the second (the batch mode), then works as
+// the interactive calculator until its window is closed.
+#include <QApplication>
+
+#include "CommandLine.h"
+#include "Cp932.h"
+#include "ErrorBox.h"
+#include "Fonts.h"
+#include "Help.h"
+#include "Messages.h"
+#include "Quotiol.h"
+#include "TerminationSignals.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);  // takes Qt's own options out of argv
+  try {
+    // The title shows on the task bar and as the caption of every error box.
+    QApplication::setApplicationDisplayName(FromCp932(msg::kAppTitle));
+    SetApplicationHelpFile(u"quotio.hlp"_qs);
+    InstallFontSubstitutions();
+    SetCommandLineParameters(ParametersFromArgv(argc, argv));
+    QuitOnTerminationSignals();  // a logout still saves the settings
+
+    Tfquotio fquotio;
+    fquotio.show();
+    return QApplication::exec();
+  } catch (...) {
+    ShowCurrentException();
+    return 1;
+  }
+}

@@ -1,0 +1,136 @@
+// The pop-up menu of the edit line: 計算 on a selection, and cut, copy and
+// paste through the real clipboard, by menu and by their Ctrl shortcuts.
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include "window_support.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class EditTest : public WindowTest {
+ protected:
+  // Sets the line and selects `length` characters from `start`.
+  void select(const QString& text, int start, int length) const {
+    line()->setText(text);
+    line()->setSelection(start, length);
+  }
+  void press(Qt::Key key) const { QTest::keyClick(window->hist, key, Qt::ControlModifier); }
+  static QClipboard& clipboard() { return *QGuiApplication::clipboard(); }
+};
+
+TEST_F(EditTest, MenuItemsAndShortcuts) {
+  struct Item {
+    QAction* action;
+    const char* caption;
+    QKeySequence shortcut;
+  };
+  const Item items[] = {{window->KT1, "切り取り(&T)", QKeySequence("Ctrl+X")},
+                        {window->KC1, "コピー(&C)", QKeySequence("Ctrl+C")},
+                        {window->KP1, "貼り付け(&P)", QKeySequence("Ctrl+V")},
+                        {window->K1, "計算", QKeySequence("Ctrl+E")}};
+  const auto actions = window->PopupMenu->actions();
+  ASSERT_EQ(actions.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(items[i].caption);
+    EXPECT_EQ(actions[i], items[i].action);
+    EXPECT_EQ(items[i].action->text().toStdString(), items[i].caption);
+    EXPECT_EQ(items[i].action->shortcut(), items[i].shortcut);
+  }
+}
+
+TEST_F(EditTest, RightButtonOnTheLineOpensThePopupMenuInsteadOfTheLinesOwn) {
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 5), line()->mapToGlobal(QPoint(10, 5)));
+  QApplication::sendEvent(line(), &event);
+  EXPECT_TRUE(window->PopupMenu->isVisible());
+  // The line's standard menu would be another visible QMenu.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMenu*>(top) && top != window->PopupMenu) {
+      EXPECT_FALSE(top->isVisible());
+    }
+  }
+  window->PopupMenu->close();
+}
+
+TEST_F(EditTest, EvaluateSelectionReplacesItInPlace) {
+  evaluate("3");
+  select("(1/2+1/3)*2", 1, 7);
+  press(Qt::Key_E);
+  EXPECT_EQ(lineText(), "(5/6)*2");
+  EXPECT_EQ(formula(), "(5/6)*2;");
+  EXPECT_EQ(window->value.ToText(), "3");
+  EXPECT_EQ(history(), Strings{"3"});
+
+  select("1/0+1", 0, 3);
+  window->K1->trigger();  // a failure becomes the text, as in the batch mode
+  EXPECT_EQ(lineText(), "0で割ろうとした+1");
+  EXPECT_FALSE(window->errorFlag);
+}
+
+TEST_F(EditTest, EvaluateWithoutSelectionDoesNothing) {
+  line()->setText("1+1");
+  line()->setCursorPosition(1);
+  press(Qt::Key_E);
+  EXPECT_EQ(lineText(), "1+1");
+  EXPECT_EQ(formula(), ";") << "no edit, no redraw";
+  EXPECT_EQ(line()->cursorPosition(), 1) << "Ctrl+E is the menu's, not the line's end-of-line key";
+}
+
+TEST_F(EditTest, CutAndCopyPutTheSelectionOnTheClipboard) {
+  select("12×34", 1, 3);
+  press(Qt::Key_C);
+  EXPECT_EQ(clipboard().text().toStdString(), "2×3");
+  EXPECT_EQ(lineText(), "12×34");
+
+  press(Qt::Key_X);
+  EXPECT_EQ(clipboard().text().toStdString(), "2×3");
+  EXPECT_EQ(lineText(), "14");
+  EXPECT_EQ(formula(), "14;");
+
+  line()->deselect();
+  window->KC1->trigger();
+  EXPECT_EQ(clipboard().text().toStdString(), "") << "an empty selection copies an empty text";
+}
+
+TEST_F(EditTest, PasteReplacesTheSelection) {
+  clipboard().setText(u"２＋1/3"_qs);
+  select("1+9", 2, 1);
+  press(Qt::Key_V);
+  EXPECT_EQ(lineText(), "1+２＋1/3");
+  EXPECT_EQ(formula(), "1+２＋1/3;");
+
+  clipboard().clear();
+  select("1+9", 2, 1);
+  window->KP1->trigger();
+  EXPECT_EQ(lineText(), "1+") << "no text on the clipboard pastes the empty text";
+}
+
+// A paste inserts at most 999 bytes of CP932 and ends at the last whole
+// character.
+TEST_F(EditTest, PasteStopsAt999BytesOnACharacterBoundary) {
+  struct Case {
+    QString clip;
+    QString pasted;
+  };
+  const QString a997(997, u'1'), a998(998, u'1'), a999(999, u'1');
+  const Case cases[] = {
+      {a999 + u"2"_qs, a999},
+      {a997 + u"あ"_qs, a997 + u"あ"_qs},   // 999 bytes exactly
+      {a998 + u"あい"_qs, a998},             // "あ" would be bytes 999 and 1000
+      {QString(600, u'×'), QString(499, u'×')},
+      {u"ｱ"_qs.repeated(1200), u"ｱ"_qs.repeated(999)},  // single-byte katakana
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clip.size());
+    clipboard().setText(c.clip);
+    line()->clear();
+    press(Qt::Key_V);
+    EXPECT_EQ(line()->text(), c.pasted);
+    EXPECT_LE(ToCp932(line()->text()).size(), 999u);
+  }
+}
+
+}  // namespace

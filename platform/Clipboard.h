@@ -1,0 +1,17 @@
+// Plain text on the system clipboard, as the CP932 bytes the rest of the
+// program works with.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Replaces everything on the clipboard with the text (CP932). Throws
+// Exception "クリップボードを開くことができません" when there is no clipboard
+// (no application object).
+void PutClipboardText(std::string_view cp932);
+
+// The clipboard's text as CP932, cut to at most `limit` bytes at the end of a
+// whole character; the empty text when the clipboard holds no text. Throws
+// like PutClipboardText.
+std::string GetClipboardText(std::size_t limit);

@@ -1,0 +1,61 @@
+#include "ErrorBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+#include "Cp932.h"
+#include "Exception.h"
+#include "Messages.h"
+
+namespace {
+
+void ShowModalBox(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, FromCp932(caption), FromCp932(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);  // a message is never markup
+  box.exec();
+}
+
+ErrorBoxPresenter& Presenter() {
+  static ErrorBoxPresenter presenter;
+  return presenter;
+}
+
+}  // namespace
+
+std::string ErrorBoxText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+    text += '.';
+  return text;
+}
+
+void ShowErrorBox(std::string_view message) {
+  const std::string caption(msg::kAppTitle);
+  const std::string text = ErrorBoxText(message);
+  if (Presenter())
+    Presenter()(caption, text);
+  else
+    ShowModalBox(caption, text);
+}
+
+ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter) {
+  return std::exchange(Presenter(), std::move(presenter));
+}
+
+void ShowCurrentException() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const Exception& e) {
+      ShowErrorBox(e.message());
+    } catch (const std::exception& e) {
+      ShowErrorBox(e.what());
+    } catch (...) {
+      ShowErrorBox(msg::kUnknownError);
+    }
+  } catch (...) {
+    // The box itself failed (out of memory, say): nothing is left to tell.
+  }
+}

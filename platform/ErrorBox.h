@@ -1,0 +1,45 @@
+// The application's default exception handler. Every window handler runs
+// through RunHandler, so no exception ever reaches Qt's event loop: a failure
+// is shown in the error box and the program carries on.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// The text the error box shows for a message: the message, with "." appended
+// when its last byte sorts above "." (bytes compared as unsigned), so a
+// Japanese message gains a full stop and "end of stream" becomes
+// "end of stream."; an empty message stays empty.
+std::string ErrorBoxText(std::string_view message);
+
+// Shows a message (CP932) as the default handler does. The box has the
+// application title "クオティオ" as caption, the critical icon and an OK
+// button; it is modal.
+void ShowErrorBox(std::string_view message);
+
+// The one place that decides how the box appears. The presenter receives the
+// caption and the finished text (both CP932, the "." already appended).
+// Tests install one that records the text instead of blocking on a modal box.
+// Returns the presenter in force before; an empty function restores the
+// modal box.
+using ErrorBoxPresenter = std::function<void(const std::string& caption, const std::string& text)>;
+ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter);
+
+// Shows the exception being handled; call only inside a catch block. An
+// Exception shows its message, another std::exception its what(), anything
+// else msg::kUnknownError. Never throws: a failure of the box itself is
+// swallowed, as there is nowhere left to report it.
+void ShowCurrentException() noexcept;
+
+// Runs handler(); whatever it throws is shown in the error box and goes no
+// further.
+template <class Handler>
+void RunHandler(Handler&& handler) noexcept {
+  try {
+    std::forward<Handler>(handler)();
+  } catch (...) {
+    ShowCurrentException();
+  }
+}

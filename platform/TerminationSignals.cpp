@@ -1,0 +1,40 @@
+#include "TerminationSignals.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+int signalSockets[2] = {-1, -1};  // [0] written by the handler, [1] read by the loop
+
+void OnSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(signalSockets[0], &byte, 1);
+  errno = saved;
+}
+
+}  // namespace
+
+void QuitOnTerminationSignals() {
+  if (signalSockets[0] != -1) return;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0) return;
+
+  auto* notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+    char byte;
+    [[maybe_unused]] const auto read = ::read(signalSockets[1], &byte, 1);
+    QCoreApplication::quit();
+  });
+
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}

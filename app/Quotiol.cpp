@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
+#include <utility>
 
 #include "Batch.h"
 #include "BunDisp.h"
@@ -335,10 +337,22 @@ bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {
         }
       }
     } else if (event->type() == QEvent::KeyPress) {
-      const int code = static_cast<QKeyEvent*>(event)->key();
+      const auto* pressed = static_cast<QKeyEvent*>(event);
+      const int code = pressed->key();
       if (code == Qt::Key_Return || code == Qt::Key_Enter) {
         char key = '\r';
         RunHandler([this, &key] { OnKeyPress(key); });
+      }
+      // The platform's other clipboard keys (Shift+Insert, Ctrl+Insert,
+      // Shift+Delete) do what the menu's items do, so that every paste from
+      // the keyboard is cut at the same limit.
+      const std::pair<QKeySequence::StandardKey, QAction*> clipboardKeys[] = {
+          {QKeySequence::Cut, KT1}, {QKeySequence::Copy, KC1}, {QKeySequence::Paste, KP1}};
+      for (const auto& [standard, action] : clipboardKeys) {
+        if (pressed->matches(standard)) {
+          action->trigger();
+          return true;
+        }
       }
     }
   }

@@ -133,4 +133,16 @@ TEST_F(EditTest, PasteStopsAt999BytesOnACharacterBoundary) {
   }
 }
 
+TEST_F(EditTest, ThePlatformsOtherClipboardKeysTakeTheSameRoad) {
+  clipboard().setText(QString(1200, u'7'));
+  line()->clear();
+  QTest::keyClick(window->hist, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(line()->text(), QString(999, u'7'));
+  EXPECT_EQ(formula(), std::string(999, '7') + ";");
+
+  select("1+2", 0, 1);
+  QTest::keyClick(window->hist, Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(clipboard().text(), u"1"_qs);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "Messages.h"
 #include "batch_support.h"
 
 #ifdef QUOTIO_EXE
@@ -20,13 +21,13 @@ using batch_test::WriteBytes;
 // Ends the program however the test leaves.
 class RunningProgram {
  public:
-  RunningProgram(const QStringList& arguments, const QString& runtimeDir) {
+  RunningProgram(const QString& program, const QStringList& arguments, const QString& runtimeDir) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", runtimeDir);  // its service socket stays in the test's directory
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QUOTIO_EXE, arguments);
+    process_.start(program, arguments);
   }
   ~RunningProgram() {
     if (process_.state() == QProcess::NotRunning) return;
@@ -47,7 +48,11 @@ TEST(BatchProgramTest, ProgramEvaluatesTheFileAndStaysOpen) {
   const std::string data = QUOTIO_TEST_DATA "/acceptance/";
   const std::string expected = ReadBytes(data + "batch_out.txt");
   const std::string output = dir / "out.txt";
-  RunningProgram program({QString::fromStdString(data + "batch_in.txt"), QString::fromStdString(output), "ignored"},
+  // A copy runs, so that the settings file it writes beside itself stays in
+  // the test's directory.
+  std::filesystem::copy_file(QUOTIO_EXE, dir / "quotio");
+  RunningProgram program(QString::fromStdString(dir / "quotio"),
+                         {QString::fromStdString(data + "batch_in.txt"), QString::fromStdString(output), "ignored"},
                          QString::fromStdString(dir.path()));
   ASSERT_TRUE(program.process().waitForStarted(10000));
 
@@ -58,6 +63,25 @@ TEST(BatchProgramTest, ProgramEvaluatesTheFileAndStaysOpen) {
   }
   EXPECT_EQ(ReadBytes(output), expected);
   EXPECT_EQ(program.process().state(), QProcess::Running) << "the window should stay open after the batch";
+}
+
+TEST(BatchProgramTest, ProgramWritesToStandardOutputWithoutOutputName) {
+  TempDir dir;
+  WriteBytes(dir / "in.txt", "# two\n1/2+1/3\n1/0\n");
+  const std::string expected = "# two\r\n1/2+1/3 = 5/6\r\n1/0 = " + std::string(msg::kZeroDenominator) + "\r\n";
+  std::filesystem::copy_file(QUOTIO_EXE, dir / "quotio");
+  RunningProgram program(QString::fromStdString(dir / "quotio"), {QString::fromStdString(dir / "in.txt")},
+                         QString::fromStdString(dir.path()));
+  ASSERT_TRUE(program.process().waitForStarted(10000));
+
+  std::string got;
+  QDeadlineTimer deadline(60000);
+  while (got != expected && !deadline.hasExpired() && program.process().state() == QProcess::Running) {
+    program.process().waitForReadyRead(50);
+    got += program.process().readAllStandardOutput().toStdString();
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(program.process().state(), QProcess::Running);
 }
 }  // namespace
 #endif

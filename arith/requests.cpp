@@ -1,0 +1,46 @@
+#include "requests.h"
+
+#include "Eval.h"
+#include "lrat.h"
+
+namespace {
+
+// Evaluates expr with ";" appended into a fresh value and writes it with
+// form. Every failure of the Exception family becomes its message; any other
+// failure (running out of memory, say), also one while copying a message,
+// leaves the result empty. Nothing escapes.
+template <typename Form>
+std::string Evaluate(std::string_view expr, Form form) {
+  std::string result;
+  try {
+    try {
+      TLoRational x;
+      std::string text;
+      text.reserve(expr.size() + 1);
+      text.append(expr);
+      text.push_back(';');
+      StringStream stream(text);
+      ParseExpression(x, stream);
+      result = form(x);
+    } catch (const Exception& e) {
+      result = e.message();
+    }
+  } catch (...) {
+    result.clear();
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string EvaluateToText(std::string_view expr) {
+  return Evaluate(expr, [](const TLoRational& x) { return x.ToText(); });
+}
+
+std::string EvaluateToFloatText(std::string_view expr) {
+  return Evaluate(expr, [](const TLoRational& x) { return x.ToFloatText(); });
+}
+
+std::string EvaluateToMixedText(std::string_view expr) {
+  return Evaluate(expr, [](const TLoRational& x) { return x.ToMixedText(); });
+}

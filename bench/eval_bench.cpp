@@ -1,0 +1,130 @@
+// Evaluation of whole expression texts by EvaluateToText beside the GMP
+// reference evaluator of the same grammar, on three generated corpora:
+//   ordinary   calculator input: small literals, fractions, decimals, signs,
+//              blanks, parentheses and small powers;
+//   literals   literals of 20 to 100 digits;
+//   large      results near 1000 digits (products and sums of fractions of
+//              ~490-digit numbers, powers close to the capacity).
+// Both produce the result text. Every expression of a corpus is one that both
+// evaluate to the same text, so both do the same work. After the runs a
+// table gives expressions per second for both and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../arith/tests/expr_gen.h"
+#include "../arith/tests/gmp_eval.h"
+#include "requests.h"
+
+namespace {
+
+constexpr int kCorpusSize = 2000;
+constexpr std::uint64_t kSeed = 20240615;
+
+bool BothAgree(const std::string& expr) {
+  const gmp_eval::Result ref = gmp_eval::Evaluate(expr);
+  return ref.status == gmp_eval::Status::kValue && EvaluateToText(expr) == ref.Text();
+}
+
+std::vector<std::string> FromGenerator(expr_gen::Options options) {
+  expr_gen::Generator gen(kSeed, options);
+  std::vector<std::string> corpus;
+  for (int tries = 0; corpus.size() < kCorpusSize && tries < 50 * kCorpusSize; ++tries) {
+    std::string expr = gen.Expression();
+    if (BothAgree(expr)) corpus.push_back(std::move(expr));
+  }
+  return corpus;
+}
+
+std::vector<std::string> Large() {
+  expr_gen::Generator gen(kSeed, {});
+  std::vector<std::string> corpus;
+  for (int tries = 0; corpus.size() < kCorpusSize && tries < 50 * kCorpusSize; ++tries) {
+    const auto n = [&] { return gen.Digits(gen.Uniform(480, 495)); };
+    std::string expr;
+    switch (gen.Uniform(0, 2)) {
+      case 0: expr = n() + "*" + n() + "-" + n() + "*" + n(); break;
+      case 1: expr = n() + "/" + n() + "+" + n() + "/" + n(); break;
+      default: expr = "(" + gen.Digits(3) + "/" + gen.Digits(3) + ")^" + std::to_string(gen.Uniform(300, 330)); break;
+    }
+    if (BothAgree(expr)) corpus.push_back(std::move(expr));
+  }
+  return corpus;
+}
+
+const std::vector<std::string>& Corpus(int which) {
+  static const std::vector<std::string> corpora[] = {
+      FromGenerator({}),
+      FromGenerator({.maxDepth = 2, .maxOperands = 2, .minLiteralDigits = 20, .maxLiteralDigits = 100,
+                     .maxExponent = 2, .quirks = false}),
+      Large(),
+  };
+  return corpora[which];
+}
+
+const char* const kCorpusNames[] = {"ordinary", "literals", "large"};
+
+template <typename Evaluate>
+void Run(benchmark::State& state, Evaluate evaluate) {
+  const auto& corpus = Corpus(static_cast<int>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(evaluate(corpus[i]));
+    if (++i == corpus.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(kCorpusNames[state.range(0)]);
+}
+
+void BM_EvaluateToText(benchmark::State& state) {
+  Run(state, [](const std::string& e) { return EvaluateToText(e); });
+}
+void BM_GmpEvaluate(benchmark::State& state) {
+  Run(state, [](const std::string& e) { return gmp_eval::Evaluate(e).Text(); });
+}
+BENCHMARK(BM_EvaluateToText)->DenseRange(0, 2);
+BENCHMARK(BM_GmpEvaluate)->DenseRange(0, 2);
+
+// The console output, and the rates kept for the closing table.
+class RateReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      const auto it = run.counters.find("items_per_second");
+      if (it != run.counters.end()) rates_[run.report_label][run.run_name.function_name] = it->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintTable() const {
+    std::printf("\n%-10s %8s %16s %16s %14s\n", "corpus", "size", "quotio expr/s", "GMP expr/s", "quotio / GMP");
+    for (int c = 0; c < 3; ++c) {
+      const auto it = rates_.find(kCorpusNames[c]);
+      if (it == rates_.end()) continue;
+      const auto& r = it->second;
+      const double ours = r.count("BM_EvaluateToText") ? r.at("BM_EvaluateToText") : 0;
+      const double gmp = r.count("BM_GmpEvaluate") ? r.at("BM_GmpEvaluate") : 0;
+      std::printf("%-10s %8zu %16.0f %16.0f %14.3g\n", kCorpusNames[c], Corpus(c).size(), ours, gmp,
+                  gmp > 0 ? ours / gmp : 0.0);
+    }
+    std::printf("(expressions per second of CPU time; a ratio below 1 means GMP is faster)\n");
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, double>> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RateReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintTable();
+  benchmark::Shutdown();
+  return 0;
+}

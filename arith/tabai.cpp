@@ -5,6 +5,7 @@
 // the aliasing rules of tabai.h depend on.
 #include "tabai.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -35,7 +36,7 @@ void TSeisu::SetValue(std::int32_t v) {
 void TSeisu::Assign(const TSeisu& src) {
   if (&src == this) return;
   Len = src.Len;
-  for (int i = 0; i <= Len; ++i) Digits[i] = src.Digits[i];
+  std::copy_n(src.Digits.data(), Len + 1, Digits.data());
 }
 
 std::uint8_t TSeisu::Compare(const TSeisu& b) const {
@@ -43,12 +44,14 @@ std::uint8_t TSeisu::Compare(const TSeisu& b) const {
   if (b.Len < Len) return 0;
   if (b.Len > Len) return 2;
   // The two sentinels differ, so the scan stops at index 0 at the latest.
+  const std::uint8_t* const x = Digits.data();
+  const std::uint8_t* const y = b.Digits.data();
   Digits[0] = 0;
   b.Digits[0] = 1;
   int i = Len;
-  while (Digits[i] == b.Digits[i]) --i;
+  while (x[i] == y[i]) --i;
   if (i == 0) return 1;
-  return Digits[i] > b.Digits[i] ? 0 : 2;
+  return x[i] > y[i] ? 0 : 2;
 }
 
 void TSeisu::Sum(const TSeisu& a, const TSeisu& b) {
@@ -56,21 +59,24 @@ void TSeisu::Sum(const TSeisu& a, const TSeisu& b) {
   const TSeisu& shorter = a.Len >= b.Len ? b : a;
   const int longLen = longer.Len;
   const int shortLen = shorter.Len;
+  const std::uint8_t* const l = longer.Digits.data();
+  const std::uint8_t* const s = shorter.Digits.data();
+  std::uint8_t* const x = Digits.data();
   // Each cell of self is written only after the same cell of both operands
   // has been read: that is what lets self be an operand.
   int carry = 0;
   int i = 1;
   for (; i <= shortLen; ++i) {
-    const int t = longer.Digits[i] + shorter.Digits[i] + carry;
+    const int t = l[i] + s[i] + carry;
     carry = t >= kBase ? 1 : 0;
-    Digits[i] = static_cast<std::uint8_t>(t - carry * kBase);
+    x[i] = static_cast<std::uint8_t>(t - carry * kBase);
   }
   for (; i <= longLen && carry == 1; ++i) {
-    const int t = longer.Digits[i] + 1;
+    const int t = l[i] + 1;
     carry = t >= kBase ? 1 : 0;
-    Digits[i] = static_cast<std::uint8_t>(t - carry * kBase);
+    x[i] = static_cast<std::uint8_t>(t - carry * kBase);
   }
-  for (; i <= longLen; ++i) Digits[i] = longer.Digits[i];
+  for (; i <= longLen; ++i) x[i] = l[i];
   if (carry == 0) {
     Len = static_cast<std::uint16_t>(longLen);
     return;
@@ -86,22 +92,26 @@ void TSeisu::Difference(const TSeisu& a, const TSeisu& b) {
   if (a.Len < b.Len) Fail(msg::kLongSubNegative);
   const int aLen = a.Len;
   const int bLen = b.Len;
+  const std::uint8_t* const ad = a.Digits.data();
+  const std::uint8_t* const bd = b.Digits.data();
+  std::uint8_t* const x = Digits.data();
   int borrow = 0;
   int i = 1;
   for (; i <= bLen; ++i) {
-    const int t = a.Digits[i] - b.Digits[i] - borrow;
+    const int t = ad[i] - bd[i] - borrow;
     borrow = t < 0 ? 1 : 0;
-    Digits[i] = static_cast<std::uint8_t>(t + borrow * kBase);
+    x[i] = static_cast<std::uint8_t>(t + borrow * kBase);
   }
   for (; i <= aLen && borrow == 1; ++i) {
-    const int t = a.Digits[i] - 1;
+    const int t = ad[i] - 1;
     borrow = t < 0 ? 1 : 0;
-    Digits[i] = static_cast<std::uint8_t>(t + borrow * kBase);
+    x[i] = static_cast<std::uint8_t>(t + borrow * kBase);
   }
-  for (; i <= aLen; ++i) Digits[i] = a.Digits[i];
-  Len = static_cast<std::uint16_t>(aLen);
-  Digits[0] = 1;  // stops the strip at 0: a - a gives Len 0
-  while (Digits[Len] == 0) --Len;
+  for (; i <= aLen; ++i) x[i] = ad[i];
+  int len = aLen;
+  x[0] = 1;  // stops the strip at 0: a - a gives Len 0
+  while (x[len] == 0) --len;
+  Len = static_cast<std::uint16_t>(len);
   if (borrow == 1) Fail(msg::kLongSubNegative);
 }
 
@@ -136,10 +146,11 @@ void TSeisu::MulDigit(std::uint8_t d) {
     Len = 0;
     return;
   }
+  std::uint8_t* const x = Digits.data();
   int carry = 0;
   for (int i = 1; i <= Len; ++i) {
-    const int t = carry + Digits[i] * d;
-    Digits[i] = static_cast<std::uint8_t>(t % kBase);
+    const int t = carry + x[i] * d;
+    x[i] = static_cast<std::uint8_t>(t % kBase);
     carry = t / kBase;
   }
   if (carry == 0) return;
@@ -156,24 +167,27 @@ void TSeisu::AddProduct(const TSeisu& a, const TSeisu& b) {
   // Cell n + 1 (at most MaxDigits) is cleared too: a self that is not zero
   // may carry into it. The system's callers pass a zero self, for which the
   // product fits in n cells and that cell stays 0.
-  for (int i = Len + 1; i <= n + 1; ++i) Digits[i] = 0;
+  std::uint8_t* const x = Digits.data();
+  const std::uint8_t* const ad = a.Digits.data();
+  const int aLen = a.Len;
+  for (int i = Len + 1; i <= n + 1; ++i) x[i] = 0;
   for (int j = 1; j <= b.Len; ++j) {
     const int d = b.Digits[j];
     if (d == 0) continue;
     int carry = 0;
     int k = j;
-    for (; k <= j + a.Len - 1; ++k) {
-      const int t = carry + a.Digits[k - j + 1] * d + Digits[k];
-      Digits[k] = static_cast<std::uint8_t>(t % kBase);
+    for (; k <= j + aLen - 1; ++k) {
+      const int t = carry + ad[k - j + 1] * d + x[k];
+      x[k] = static_cast<std::uint8_t>(t % kBase);
       carry = t / kBase;
     }
-    int t = carry + Digits[k];
+    int t = carry + x[k];
     while (t >= kBase) {
-      Digits[k] = static_cast<std::uint8_t>(t - kBase);
+      x[k] = static_cast<std::uint8_t>(t - kBase);
       ++k;
-      t = Digits[k] + 1;
+      t = x[k] + 1;
     }
-    Digits[k] = static_cast<std::uint8_t>(t);
+    x[k] = static_cast<std::uint8_t>(t);
   }
   if (Digits[n + 1] != 0) {
     Len = static_cast<std::uint16_t>(n + 1);
@@ -195,11 +209,19 @@ void TSeisu::Mul(const TSeisu& b) {
 
 void TSeisu::DivDigit(const TSeisu& a, std::uint8_t d, std::uint8_t& rem) {
   const int aLen = a.Len;
-  int r = 0;
+  const std::uint8_t* const ad = a.Digits.data();
+  std::uint8_t* const x = Digits.data();
+  // r div d by a multiplication: with m = ceil(2^21 / d), r * m / 2^21
+  // exceeds r / d by less than 9900 / 2^21 < 1/99, too little to reach the
+  // next integer, since r < 100 * d <= 9900 and r / d is at most 1 - 1/d
+  // below it. A hardware division per digit would cost most of Euclid's time.
+  const std::uint32_t reciprocal = ((1u << 21) + d - 1) / d;
+  std::uint32_t r = 0;
   for (int i = aLen; i >= 1; --i) {
-    r = r * kBase + a.Digits[i];
-    Digits[i] = static_cast<std::uint8_t>(r / d);
-    r %= d;
+    r = r * kBase + ad[i];
+    const std::uint32_t digit = (r * reciprocal) >> 21;
+    x[i] = static_cast<std::uint8_t>(digit);
+    r -= digit * d;
   }
   rem = static_cast<std::uint8_t>(r);
   Len = static_cast<std::uint16_t>(aLen);
@@ -229,19 +251,22 @@ void TSeisu::DivMod(const TSeisu& a, const TSeisu& b, TSeisu& r) {
   const int n = b.Len;
   const int m = a.Len;
   const int f = kBase / (b.Digits[n] + 1);
-  auto& u = r.Digits;
+  std::uint8_t* const u = r.Digits.data();
   TSeisu divisor;
-  auto& v = divisor.Digits;
+  std::uint8_t* const v = divisor.Digits.data();
+  std::uint8_t* const q = Digits.data();
+  const std::uint8_t* const ad = a.Digits.data();
+  const std::uint8_t* const bd = b.Digits.data();
   int carry = 0;
   for (int i = 1; i <= m; ++i) {
-    const int t = a.Digits[i] * f + carry;
+    const int t = ad[i] * f + carry;
     u[i] = static_cast<std::uint8_t>(t % kBase);
     carry = t / kBase;
   }
   u[m + 1] = static_cast<std::uint8_t>(carry);
   carry = 0;
   for (int i = 1; i <= n; ++i) {
-    const int t = b.Digits[i] * f + carry;
+    const int t = bd[i] * f + carry;
     v[i] = static_cast<std::uint8_t>(t % kBase);
     carry = t / kBase;
   }
@@ -255,14 +280,16 @@ void TSeisu::DivMod(const TSeisu& a, const TSeisu& b, TSeisu& r) {
       --qhat;
       rhat = top - qhat * v[n];
     }
-    // Multiply and subtract; the borrow lies between -99 and 0.
+    // Multiply and subtract: s := u[i] - qhat * v[k] + borrow lies between
+    // -9900 and 99, so s + 9900 is not negative; its last digit is s mod 100
+    // and its quotient by 100, less 99, is floor(s / 100), the next borrow
+    // (between -99 and 0).
     int borrow = 0;
     for (int i = j - n; i <= j - 1; ++i) {
       const int k = i - j + n + 1;
-      const int s = u[i] - qhat * v[k] + borrow;
-      const int low = ((s % kBase) + kBase) % kBase;
-      u[i] = static_cast<std::uint8_t>(low);
-      borrow = (s - low) / kBase;
+      const int shifted = u[i] - qhat * v[k] + borrow + 99 * kBase;
+      u[i] = static_cast<std::uint8_t>(shifted % kBase);
+      borrow = shifted / kBase - 99;
     }
     // The window went below zero: qhat was one too large; add v back.
     if (u[j] + borrow != 0) {
@@ -275,15 +302,16 @@ void TSeisu::DivMod(const TSeisu& a, const TSeisu& b, TSeisu& r) {
       }
       --qhat;
     }
-    Digits[j - n] = static_cast<std::uint8_t>(qhat);
+    q[j - n] = static_cast<std::uint8_t>(qhat);
   }
 
   Len = static_cast<std::uint16_t>(m - n + 1);
-  if (Digits[Len] == 0) --Len;
+  if (q[Len] == 0) --Len;
 
-  r.Len = static_cast<std::uint16_t>(n);
-  r.Digits[0] = 1;  // the strip stops at 0 for a zero remainder
-  while (r.Digits[r.Len] == 0) --r.Len;
+  int remainderLen = n;
+  u[0] = 1;  // the strip stops at 0 for a zero remainder
+  while (u[remainderLen] == 0) --remainderLen;
+  r.Len = static_cast<std::uint16_t>(remainderLen);
   std::uint8_t dropped = 0;
   r.DivDigit(r, static_cast<std::uint8_t>(f), dropped);
 }
@@ -327,9 +355,10 @@ void TSeisu::ToText(std::string& text) const {
   const int top = Digits[Len];
   if (top >= 10) text += static_cast<char>('0' + top / 10);
   text += static_cast<char>('0' + top % 10);
+  const std::uint8_t* const x = Digits.data();
   for (int i = Len - 1; i >= 1; --i) {
-    text += static_cast<char>('0' + Digits[i] / 10);
-    text += static_cast<char>('0' + Digits[i] % 10);
+    text += static_cast<char>('0' + x[i] / 10);
+    text += static_cast<char>('0' + x[i] % 10);
   }
 }
 

@@ -219,6 +219,23 @@ TEST(TSeisu, DivDigit) {
   }
 }
 
+// Every step r := r * 100 + digit of a short division by d has r < 100 * d;
+// dividing each such r as a two-digit number covers them all.
+TEST(TSeisu, DivDigitIsExactForEveryStep) {
+  for (int d = 1; d <= 99; ++d) {
+    for (int v = 0; v < 100 * d; ++v) {
+      TSeisu q;
+      std::uint8_t rem = 0;
+      q.DivDigit(TSeisu(v), static_cast<std::uint8_t>(d), rem);
+      const int quotient = q.Len == 0 ? 0 : q.Len == 1 ? q.Digits[1] : q.Digits[1] + 100 * q.Digits[2];
+      if (quotient != v / d || rem != v % d) {
+        ADD_FAILURE() << v << " / " << d << " gave " << quotient << " remainder " << int(rem);
+        return;
+      }
+    }
+  }
+}
+
 TEST(TSeisu, DivMod) {
   struct Case {
     std::string a, b, quotient, remainder;

@@ -1,8 +1,10 @@
 // Base-100 naturals: schoolbook addition, subtraction and multiplication,
-// short division, Knuth's Algorithm D, and Euclid's gcd. Every capacity test
-// compares with MaxDigits at the point where the digit loops would first
-// need a cell that is not there; the steps follow one another in the order
-// the aliasing rules of tabai.h depend on.
+// short division, Knuth's Algorithm D, and Euclid's gcd. This is the plain
+// reference arithmetic: each operation runs its steps in the documented
+// order, which the aliasing rules of tabai.h depend on, and each capacity
+// test compares with MaxDigits at exactly the documented boundary, so that a
+// faster implementation can be checked against it result for result and
+// failure for failure.
 #include "tabai.h"
 
 #include <algorithm>

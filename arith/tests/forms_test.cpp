@@ -6,7 +6,10 @@
 #include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -228,17 +231,59 @@ TEST(FormatGeneral, MatchesGmpOnRandomDoubles) {
   }
 }
 
+// A locale whose decimal separator is a comma: an installed one, or else
+// one compiled into a temporary directory with localedef.
+class CommaLocale {
+ public:
+  CommaLocale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+      if (Accept(name)) return;
+    }
+    char pattern[] = "/tmp/quotio-locale-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    dir_ = pattern;
+    const std::string command = "localedef -i de_DE -f UTF-8 " + dir_ + "/de_DE.UTF-8 >/dev/null 2>&1";
+    if (std::system(command.c_str()) > 1) return;  // 1: warnings only
+    if (const char* old = std::getenv("LOCPATH")) oldLocpath_ = old;
+    setenv("LOCPATH", dir_.c_str(), 1);
+    Accept("de_DE.UTF-8");
+  }
+  ~CommaLocale() {
+    std::setlocale(LC_NUMERIC, "C");
+    if (!dir_.empty()) {
+      if (oldLocpath_) {
+        setenv("LOCPATH", oldLocpath_->c_str(), 1);
+      } else {
+        unsetenv("LOCPATH");
+      }
+      std::filesystem::remove_all(dir_);
+    }
+  }
+  bool active() const { return active_; }
+
+ private:
+  bool Accept(const char* name) {
+    active_ = std::setlocale(LC_NUMERIC, name) != nullptr &&
+              std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+    if (!active_) std::setlocale(LC_NUMERIC, "C");
+    return active_;
+  }
+
+  std::string dir_;
+  std::optional<std::string> oldLocpath_;
+  bool active_ = false;
+};
+
 TEST_F(Forms, FloatTextUsesTheSeparatorOfTheLocaleAtThatMoment) {
   EXPECT_EQ(ValueOf("5/2").ToFloatText(), "2.5");
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
-    if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
-    if (std::strcmp(std::localeconv()->decimal_point, ",") != 0) continue;
+  {
+    CommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma available";
     EXPECT_EQ(ValueOf("5/2").ToFloatText(), "2,5");
     EXPECT_EQ(ValueOf("-3/200000").ToFloatText(), "-1,5E-5");
     EXPECT_EQ(ValueOf("5/2").ToDecimalText(), "2.5");  // always a point
-    return;
   }
-  GTEST_SKIP() << "no locale with a decimal comma installed";
+  EXPECT_EQ(ValueOf("5/2").ToFloatText(), "2.5");
 }
 
 }  // namespace

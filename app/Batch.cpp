@@ -43,8 +43,6 @@ void OccupyIfClosed(int fd, int wrongWay) {
   dup3(placeholder, fd, O_CLOEXEC);
   close(placeholder);
 }
-
-[[maybe_unused]] const bool kStandardStreamsReserved = (ReserveClosedStandardStreams(), true);
 }  // namespace
 
 void ReserveClosedStandardStreams() {

@@ -24,6 +24,6 @@ void RunBatch(const std::vector<std::string>& parameters);
 // would be taken by the next file the process opens — a font, a socket of
 // the window system — and the batch would write its results into that; held
 // this way it stays unusable, and RunBatch reports the standard output as not
-// open for output (code 105). Runs by itself before main() wherever this
-// library's batch mode is linked in; calling it again is harmless.
+// open for output (code 105). The program calls it first thing in main();
+// calling it again is harmless.
 void ReserveClosedStandardStreams();

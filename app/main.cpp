@@ -3,6 +3,7 @@
 // the interactive calculator until its window is closed.
 #include <QApplication>
 
+#include "Batch.h"
 #include "CommandLine.h"
 #include "Cp932.h"
 #include "ErrorBox.h"
@@ -13,6 +14,9 @@
 #include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: a closed standard stream must not be taken
+  // by the next file the program opens (a font, the window system's socket).
+  ReserveClosedStandardStreams();
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   try {
     // The title shows on the task bar and as the caption of every error box.

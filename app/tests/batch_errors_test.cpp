@@ -162,7 +162,7 @@ TEST(BatchErrorsTest, NoStandardOutputIsCode105) {
   {
     StreamRedirect redirect(STDOUT_FILENO, -1);
     closedCode = FailureCode({dir / "in.txt"});
-    // What the program does before main when it starts without one: the slot
+    // What the program does first when it starts without one: the slot
     // is held by a descriptor that cannot be written.
     ReserveClosedStandardStreams();
     readOnlyFlags = fcntl(STDOUT_FILENO, F_GETFL);

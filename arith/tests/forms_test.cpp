@@ -16,6 +16,7 @@
 #include "Eval.h"
 #include "FloatText.h"
 #include "Messages.h"
+#include "c_numeric_locale.h"
 #include "lrat.h"
 
 namespace {
@@ -38,17 +39,7 @@ std::string Written(const TLoRational& x, Form form) {
 }
 
 // Every test here expects "." as the separator unless it sets a locale.
-class Forms : public testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "C");
-  }
-  void TearDown() override { std::setlocale(LC_NUMERIC, saved_.c_str()); }
-
- private:
-  std::string saved_;
-};
+class Forms : public CNumericLocaleTest {};
 
 std::string Ellipsis() { return std::string(msg::kEllipsis); }
 

@@ -7,6 +7,7 @@
 
 #include "Eval.h"
 #include "Messages.h"
+#include "c_numeric_locale.h"
 #include "requests.h"
 
 namespace {
@@ -20,17 +21,7 @@ struct Case {
   std::string_view result;
 };
 
-class Requests : public testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "C");
-  }
-  void TearDown() override { std::setlocale(LC_NUMERIC, saved_.c_str()); }
-
- private:
-  std::string saved_;
-};
+class Requests : public CNumericLocaleTest {};
 
 TEST_F(Requests, ResultsAndMessages) {
   const Request text = EvaluateToText;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPen>
+#include <QRegion>
 #include <cmath>
 #include <numbers>
 
@@ -128,10 +129,21 @@ void QtCanvas::LineTo(std::int32_t x, std::int32_t y) {
   const TPoint from = pen_;
   if (from != TPoint{x, y}) {
     WithPainter([&](QPainter& p) {
+      p.save();
       p.setRenderHint(QPainter::Antialiasing, false);
-      // A flat cap leaves the end point out, as the line is specified.
-      p.setPen(QPen(ToQColor(penColor_), penWidth_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+      if (penWidth_ <= 1) {
+        // Qt draws a thin line the same way in both directions and leaves
+        // out the end that lies further right or down along its longer axis,
+        // so a line running left or up would lose its start point and keep
+        // its end point. A square cap
+        // draws both ends, and the clip then takes the end point away.
+        p.setClipRegion(QRegion(image_.rect()) - QRegion(x, y, 1, 1));
+        p.setPen(QPen(ToQColor(penColor_), penWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+      } else {
+        p.setPen(QPen(ToQColor(penColor_), penWidth_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+      }
       p.drawLine(QPoint(from.x, from.y), QPoint(x, y));
+      p.restore();
     });
   }
   pen_ = {x, y};

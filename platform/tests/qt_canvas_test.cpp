@@ -4,6 +4,8 @@
 
 #include <QFontInfo>
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 
 #include "Fonts.h"
 #include "QtCanvas.h"
@@ -48,6 +50,28 @@ TEST(QtCanvas, LineToLeavesOutItsEndPoint) {
   s.canvas->LineTo(20, 30);  // on down from the end point, which it now draws
   for (int y = 10; y < 30; ++y) EXPECT_TRUE(IsBlack(s.image, 20, y)) << y;
   EXPECT_TRUE(IsWhite(s.image, 20, 30));
+}
+
+// In every direction the start point is drawn and the end point is not, and
+// a line covers one pixel per step of its longer axis.
+TEST(QtCanvas, LineToLeavesOutItsEndPointInEveryDirection) {
+  struct Line {
+    int x0, y0, x1, y1;
+  };
+  const Line kLines[] = {{10, 10, 20, 10}, {20, 10, 10, 10}, {10, 10, 10, 20}, {10, 20, 10, 10},
+                         {10, 10, 20, 15}, {20, 15, 10, 10}, {10, 20, 13, 10}, {13, 10, 10, 20}};
+  for (const auto& l : kLines) {
+    SCOPED_TRACE(testing::Message() << l.x0 << "," << l.y0 << " -> " << l.x1 << "," << l.y1);
+    Surface s;
+    s.canvas->MoveTo(l.x0, l.y0);
+    s.canvas->LineTo(l.x1, l.y1);
+    EXPECT_TRUE(IsBlack(s.image, l.x0, l.y0));
+    EXPECT_TRUE(IsWhite(s.image, l.x1, l.y1));
+    int ink = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) ink += !IsWhite(s.image, x, y);
+    EXPECT_EQ(ink, std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0)));
+  }
 }
 
 TEST(QtCanvas, FillRectLeavesOutRightAndBottomEdges) {

@@ -35,10 +35,10 @@ class WriteSignalsAsErrors {
   struct sigaction oldFileSize_ {};
 };
 
-// Puts /dev/null, open the wrong way round, on `fd` when it is closed.
-void OccupyIfClosed(int fd, int wrongWay) {
+// Puts /dev/null, opened with `mode`, on `fd` when it is closed.
+void OccupyIfClosed(int fd, int mode) {
   if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
-  const int placeholder = open("/dev/null", wrongWay | O_CLOEXEC);
+  const int placeholder = open("/dev/null", mode | O_CLOEXEC);
   if (placeholder < 0 || placeholder == fd) return;
   dup3(placeholder, fd, O_CLOEXEC);
   close(placeholder);
@@ -48,6 +48,9 @@ void OccupyIfClosed(int fd, int wrongWay) {
 void ReserveClosedStandardStreams() {
   OccupyIfClosed(STDIN_FILENO, O_WRONLY);
   OccupyIfClosed(STDOUT_FILENO, O_RDONLY);
+  // Qt's diagnostics go to descriptor 2: into /dev/null, not into whatever
+  // file would otherwise take the slot.
+  OccupyIfClosed(STDERR_FILENO, O_WRONLY);
 }
 
 void RunBatch(const std::vector<std::string>& parameters) {

@@ -24,6 +24,8 @@ void RunBatch(const std::vector<std::string>& parameters);
 // would be taken by the next file the process opens — a font, a socket of
 // the window system — and the batch would write its results into that; held
 // this way it stays unusable, and RunBatch reports the standard output as not
-// open for output (code 105). The program calls it first thing in main();
+// open for output (code 105). A closed standard error gets /dev/null for
+// writing, so that diagnostics are dropped rather than written into another
+// file. The program calls it first thing in main();
 // calling it again is harmless.
 void ReserveClosedStandardStreams();

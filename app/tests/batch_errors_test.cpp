@@ -173,6 +173,26 @@ TEST(BatchErrorsTest, NoStandardOutputIsCode105) {
   EXPECT_EQ(reservedCode, io::kNotOpenForOutput);
 }
 
+TEST(BatchErrorsTest, ClosedStandardErrorIsNotTakenByTheNextFile) {
+  // Qt writes its diagnostics to descriptor 2: were the output file (or the
+  // window system's socket) to take that slot, they would land in it.
+  TempDir dir;
+  WriteBytes(dir / "in.txt", "1+1\r\n");
+  int flags;
+  {
+    StreamRedirect redirect(STDERR_FILENO, -1);
+    ReserveClosedStandardStreams();
+    flags = fcntl(STDERR_FILENO, F_GETFL);
+    const ssize_t written = write(STDERR_FILENO, "warning\n", 8);
+    EXPECT_EQ(written, 8) << "diagnostics go nowhere, without an error";
+    RunBatch({dir / "in.txt", dir / "out.txt"});
+    EXPECT_EQ(write(STDERR_FILENO, "late\n", 5), 5);
+  }
+  EXPECT_NE(flags, -1) << "descriptor 2 is held";
+  EXPECT_EQ(flags & O_ACCMODE, O_WRONLY);
+  EXPECT_EQ(ReadBytes(dir / "out.txt"), "1+1 = 2\r\n");
+}
+
 TEST(BatchErrorsTest, NoStandardInputIsCode104) {
   TempDir dir;
   int code;

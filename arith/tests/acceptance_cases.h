@@ -3,8 +3,6 @@
 // CP932 bytes the calculator works in. Header-only test helper.
 #pragma once
 
-#include <iconv.h>
-
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -13,23 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "test_encoding.h"
+
 namespace acceptance {
 
-// UTF-8 to CP932 (windows-31j); throws when a character has no CP932 form.
-inline std::string Utf8ToCp932(std::string_view in) {
-  iconv_t cd = iconv_open("WINDOWS-31J", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no WINDOWS-31J converter");
-  std::string out(in.size() * 2 + 4, '\0');
-  char* src = const_cast<char*>(in.data());
-  std::size_t srcLeft = in.size();
-  char* dst = out.data();
-  std::size_t dstLeft = out.size();
-  const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1)) throw std::runtime_error("not representable in CP932");
-  out.resize(out.size() - dstLeft);
-  return out;
-}
+using test_encoding::Utf8ToCp932;
 
 // A minimal JSON reader for one line: an object whose values are strings or
 // objects (numbers, literals and arrays do not occur in the case files).

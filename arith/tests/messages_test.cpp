@@ -1,26 +1,14 @@
 // Every fixed message decodes from CP932 to exactly its readable text.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
 #include "Messages.h"
+#include "test_encoding.h"
 
 namespace {
 
-std::string Cp932ToUtf8(std::string_view in) {
-  iconv_t cd = iconv_open("UTF-8", "WINDOWS-31J");
-  std::string out(in.size() * 3 + 4, '\0');
-  char* src = const_cast<char*>(in.data());
-  std::size_t srcLeft = in.size();
-  char* dst = out.data();
-  std::size_t dstLeft = out.size();
-  const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1)) return "<not CP932>";
-  out.resize(out.size() - dstLeft);
-  return out;
-}
+using test_encoding::Cp932ToUtf8;
 
 struct Case {
   std::string_view cp932;

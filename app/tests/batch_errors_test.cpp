@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -100,14 +102,39 @@ TEST(BatchErrorsTest, OpenFailuresCreateNoOutput) {
   EXPECT_EQ(ReadBytes(dir / "in.txt"), "1+1\r\n");
 }
 
+// FailureCode run as an unprivileged user: root writes anywhere, so a refused
+// write can only be seen from a child that has given its rights up. Returns
+// -1 when the child could not drop them.
+int FailureCodeAsNobody(const std::vector<std::string>& parameters) {
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr id_t kNobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(255);
+    _exit(FailureCode(parameters));
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
 TEST(BatchErrorsTest, OutputWithoutPermissionIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   TempDir dir;
   WriteBytes(dir / "in.txt", "1+1\r\n");
   std::filesystem::create_directory(dir / "locked");
-  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_EQ(FailureCode({dir / "in.txt", dir / "locked/out.txt"}), io::kAccessDenied);
-  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
+  using std::filesystem::perms;
+  std::filesystem::permissions(dir / "locked", perms::owner_read | perms::owner_exec |
+                                                   perms::group_read | perms::group_exec |
+                                                   perms::others_read | perms::others_exec);
+  const std::vector<std::string> parameters = {dir / "in.txt", dir / "locked/out.txt"};
+  if (geteuid() == 0) {
+    // The unprivileged child must reach the input and the locked directory.
+    std::filesystem::permissions(dir.path(), perms::all & ~perms::group_write & ~perms::others_write);
+    EXPECT_EQ(FailureCodeAsNobody(parameters), io::kAccessDenied);
+  } else {
+    EXPECT_EQ(FailureCode(parameters), io::kAccessDenied);
+  }
+  EXPECT_FALSE(Exists(dir / "locked/out.txt"));
+  std::filesystem::permissions(dir / "locked", perms::owner_all);
 }
 
 TEST(BatchErrorsTest, SameFileIsRefusedAndLeftUntouched) {

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xdg-utils
-  locales
+  locales  # locale sources: a test compiles a locale with a decimal comma
 )
 
 missing=()

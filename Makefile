@@ -42,12 +42,10 @@ $(FUZZ_BUILD)/Makefile:
 
 # Fuzzes the evaluation requests for FUZZ_SECONDS (default 300).
 test-fuzz fuzz: deps $(FUZZ_BUILD)/Makefile
-	@if [ -f fuzz/CMakeLists.txt ]; then \
-	  cmake --build $(FUZZ_BUILD) -j$(JOBS) && \
-	  mkdir -p $(FUZZ_BUILD)/corpus && \
-	  ./$(FUZZ_BUILD)/fuzz/requests_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
-	    $(FUZZ_BUILD)/corpus fuzz/seeds; \
-	else echo "no fuzz targets yet"; fi
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	mkdir -p $(FUZZ_BUILD)/corpus
+	./$(FUZZ_BUILD)/fuzz/requests_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	  $(FUZZ_BUILD)/corpus fuzz/seeds
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j$(JOBS)

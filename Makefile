@@ -7,7 +7,9 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 300
 CTEST_FLAGS := --output-on-failure -j$(JOBS)
 
-.PHONY: all deps build run test test-main test-asan test-fuzz bench fuzz clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps build run test test-main test-asan test-fuzz bench fuzz clean install package package-clean-root
 
 all: build
 
@@ -46,6 +48,20 @@ test-fuzz fuzz: deps $(FUZZ_BUILD)/Makefile
 	mkdir -p $(FUZZ_BUILD)/corpus
 	./$(FUZZ_BUILD)/fuzz/requests_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  $(FUZZ_BUILD)/corpus fuzz/seeds
+
+# Installs quotio (and linkprobe) under PREFIX: programs in bin/, the help
+# page, the desktop entry and the icon under share/.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, in build/.
+package: build
+	cmake --build $(BUILD) --target package
+
+# Installs the package into a clean Debian 12 root (debootstrap) and runs it
+# there. Needs root and the network; slow the first time, so not part of test.
+package-clean-root: package
+	bash packaging/clean_root_check.sh $$(ls -t $(BUILD)/quotio_*.deb | head -1) $(BUILD)/clean-root-cache
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j$(JOBS)

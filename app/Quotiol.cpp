@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
 #include <utility>
 
@@ -151,6 +152,8 @@ void Tfquotio::CreateControls() {
   bind(fraction, &QPushButton::clicked, &Tfquotio::fractionClick);
   bind(taibun, &QPushButton::clicked, &Tfquotio::taibunClick);
   bind(HelpButton, &QPushButton::clicked, &Tfquotio::HelpButtonClick);
+  // F1 anywhere in the window opens the help as the Help button does.
+  bind(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, &Tfquotio::HelpButtonClick);
   bind(KT1, &QAction::triggered, &Tfquotio::KT1Click);
   bind(KC1, &QAction::triggered, &Tfquotio::KC1Click);
   bind(KP1, &QAction::triggered, &Tfquotio::KP1Click);

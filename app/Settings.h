@@ -1,5 +1,6 @@
 // Where the calculator keeps its window bounds: a settings file beside the
-// program file.
+// program file, or in the user's configuration folder when the program's
+// folder cannot be written (an installed copy).
 #pragma once
 
 #include <QString>
@@ -12,5 +13,20 @@
 // such as ~/.local/bin/quotio is never taken for the extension's.
 QString SettingsFileNameFor(const QString& programPath);
 
-// The settings file beside the running program.
+// The user's configuration folder: $XDG_CONFIG_HOME when it holds an absolute
+// path (a relative one is invalid there and ignored), else ~/.config.
+QString UserConfigHome();
+
+// The settings file a program at programPath reads and writes:
+// - the file beside the program (SettingsFileNameFor) when it can be written
+//   there: the file exists and is writable, or there is none yet and the
+//   program's folder is writable. A portable copy keeps its settings with it.
+// - otherwise the file of the same name in <configHome>/quotio/, a folder
+//   made here if missing. When that file does not exist yet but one beside
+//   the program does, it starts as a copy of it, so a settings file found
+//   beside a read-only program is still what the first start reads.
+// A folder that cannot be made is left to the write at exit to report.
+QString SettingsFileLocation(const QString& programPath, const QString& configHome);
+
+// SettingsFileLocation for the running program and the user's folder.
 QString DefaultSettingsFileName();

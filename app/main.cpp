@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   try {
     // The title shows on the task bar and as the caption of every error box.
     QApplication::setApplicationDisplayName(FromCp932(msg::kAppTitle));
-    SetApplicationHelpFile(u"quotio.hlp"_qs);
+    SetApplicationHelpFile(u"quotio.html"_qs);
     InstallFontSubstitutions();
     SetCommandLineParameters(ParametersFromArgv(argc, argv));
     QuitOnTerminationSignals();  // a logout still saves the settings

@@ -1,15 +1,19 @@
 #include "Help.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
+#include <QProcess>
 
 #include "Cp932.h"
+#include "ErrorBox.h"
 #include "Exception.h"
 #include "MessageFormat.h"
 #include "Messages.h"
+
+#ifndef QUOTIO_DATA_FROM_BIN
+#define QUOTIO_DATA_FROM_BIN "../share/quotio"
+#endif
 
 namespace {
 
@@ -18,20 +22,55 @@ QString& HelpFile() {
   return name;
 }
 
+QString& Opener() {
+  static QString program = QStringLiteral("xdg-open");
+  return program;
+}
+
+std::string NoViewerMessage(const QString& path) {
+  return FormatMessage(msg::kHelpNoViewer, ToCp932(QDir::toNativeSeparators(path)));
+}
+
 }  // namespace
 
 void SetApplicationHelpFile(const QString& name) { HelpFile() = name; }
 QString ApplicationHelpFile() { return HelpFile(); }
 
-QString ApplicationHelpPath() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(HelpFile());
+QString InstalledDataFolderFromProgram() { return QStringLiteral(QUOTIO_DATA_FROM_BIN); }
+
+QString HelpPathFor(const QString& programFolder, const QString& name) {
+  const QDir folder(programFolder);
+  const QString beside = folder.filePath(name);
+  if (name.isEmpty() || QDir::isAbsolutePath(name) || QFileInfo(beside).isFile()) return beside;
+  const QString installed =
+      QDir::cleanPath(folder.filePath(InstalledDataFolderFromProgram() + QStringLiteral("/") + name));
+  return QFileInfo(installed).isFile() ? installed : beside;
 }
+
+QString ApplicationHelpPath() { return HelpPathFor(QCoreApplication::applicationDirPath(), HelpFile()); }
+
+void SetHelpOpener(const QString& program) { Opener() = program; }
 
 void ShowHelpContents() {
   const QString path = ApplicationHelpPath();
-  const std::string shownPath = ToCp932(QDir::toNativeSeparators(path));
   if (HelpFile().isEmpty() || !QFileInfo(path).isFile())
-    throw Exception(FormatMessage(msg::kHelpNotFound, shownPath));
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-    throw Exception(FormatMessage(msg::kHelpNoViewer, shownPath));
+    throw Exception(FormatMessage(msg::kHelpNotFound, ToCp932(QDir::toNativeSeparators(path))));
+
+  // The opener may stay until the viewer it started is closed, and may outlive
+  // the window: it has no parent, so quitting neither waits for it nor kills
+  // it, and it deletes itself when it ends.
+  auto* opener = new QProcess;
+  opener->setProgram(Opener());
+  opener->setArguments({path});
+  opener->setStandardInputFile(QProcess::nullDevice());
+  opener->setProcessChannelMode(QProcess::ForwardedChannels);
+  QObject::connect(opener, &QProcess::finished, opener, [opener, path](int code, QProcess::ExitStatus status) {
+    opener->deleteLater();
+    if (status != QProcess::NormalExit || code != 0) RunHandler([&] { ShowErrorBox(NoViewerMessage(path)); });
+  });
+  opener->start();
+  if (!opener->waitForStarted()) {
+    delete opener;
+    throw Exception(NoViewerMessage(path));
+  }
 }

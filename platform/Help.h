@@ -4,14 +4,33 @@
 #include <QString>
 
 // The help file the program block names: a bare file name is looked up beside
-// the program file, an absolute path is taken as it is.
+// the program file, then in the program's installed data folder; an absolute
+// path is taken as it is.
 void SetApplicationHelpFile(const QString& name);
 QString ApplicationHelpFile();
 
-// The full path of the help file.
+// The installed data folder as seen from the folder of the installed program
+// (bin/ -> share/quotio/, set by the build from the install layout).
+QString InstalledDataFolderFromProgram();
+
+// The help file `name` for a program in programFolder: the file beside the
+// program when it exists (the build tree, a portable copy), else the one in
+// the installed data folder when that exists, else the path beside the
+// program, which the "not found" message then names.
+QString HelpPathFor(const QString& programFolder, const QString& name);
+
+// HelpPathFor the running program and the application's help file.
 QString ApplicationHelpPath();
+
+// The program that opens a file with the desktop's viewer for its type; it is
+// given the file's path and ends with status 0 only when a viewer took it.
+// xdg-open unless a test sets another.
+void SetHelpOpener(const QString& program);
 
 // Opens the help file's contents with the desktop's viewer. Throws Exception
 // "ヘルプファイル %s が見つかりません" when there is no such file, and
-// "ヘルプファイル %s を開くビューアがありません" when no viewer takes it.
+// "ヘルプファイル %s を開くビューアがありません" when the opener cannot be
+// started. The opener runs on without blocking the window; when it ends with
+// a failure (it found no viewer, or the viewer failed), the same "no viewer"
+// message is shown in the error box then.
 void ShowHelpContents();

@@ -45,11 +45,24 @@ double RayAngle(double cx, double cy, double a, double b, double x, double y) {
   return std::atan2(-(y - cy) / b, (x - cx) / a) * 180.0 / std::numbers::pi;
 }
 
+// Lines and arcs cover the logical pixels they name. Without antialiasing Qt
+// draws a thin line at a whole coordinate on the pixel below and right of it,
+// which at a ratio of 1 is that pixel; at a higher ratio the line of one
+// logical pixel's width would straddle the pixel's upper or left edge, so it
+// goes through the pixel's middle instead.
+void CentreOnPixels(QPainter& p, const QImage& image) {
+  if (image.devicePixelRatio() != 1) p.translate(0.5, 0.5);
+}
+
 }  // namespace
 
+void SetCanvasResolution(QImage& image) {
+  image.setDotsPerMeterX(kDotsPerMeter);
+  image.setDotsPerMeterY(kDotsPerMeter);
+}
+
 QtCanvas::QtCanvas(QImage& image) : image_(image) {
-  image_.setDotsPerMeterX(kDotsPerMeter);
-  image_.setDotsPerMeterY(kDotsPerMeter);
+  SetCanvasResolution(image_);
   SetFont(QGuiApplication::font());
   assigned_ = font_;
 }
@@ -142,6 +155,7 @@ void QtCanvas::LineTo(std::int32_t x, std::int32_t y) {
       } else {
         p.setPen(QPen(ToQColor(penColor_), penWidth_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
       }
+      CentreOnPixels(p, image_);
       p.drawLine(QPoint(from.x, from.y), QPoint(x, y));
       p.restore();
     });
@@ -160,11 +174,14 @@ void QtCanvas::Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32
   double span = RayAngle(cx, cy, a, b, x4, y4) - start;
   while (span <= 0) span += 360;  // the same ray twice is the whole ellipse
   WithPainter([&](QPainter& p) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(ToQColor(penColor_), penWidth_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    CentreOnPixels(p, image_);
     // The right and bottom edges lie outside the figure.
     p.drawArc(QRectF(left, top, right - left - 1, bottom - top - 1),
               static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
+    p.restore();
   });
 }
 

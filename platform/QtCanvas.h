@@ -20,9 +20,15 @@
 
 #include "Canvas.h"
 
+// Sets image to 96 dots per inch in logical pixels. An image with a device
+// pixel ratio above 1 keeps that: the painter scales every logical pixel to
+// ratio device pixels, so text and arcs come out at the finer resolution.
+void SetCanvasResolution(QImage& image);
+
 class QtCanvas final : public TCanvas {
  public:
-  // Draws on image, which must outlive the canvas; sets the image to 96 DPI.
+  // Draws on image, which must outlive the canvas; sets the image to 96 DPI
+  // (SetCanvasResolution). All coordinates are logical pixels of the image.
   // The font starts as the application font in black, the pen black and
   // 1 pixel wide at (0, 0), the brush solid white.
   explicit QtCanvas(QImage& image);

@@ -11,6 +11,9 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   xdg-utils
   locales  # locale sources: a test compiles a locale with a decimal comma
+  desktop-file-utils  # desktop-file-validate checks the desktop entry
+  file dpkg-dev  # `make package`: CPack's Debian generator and dpkg-shlibdeps
+  debootstrap  # `make package-clean-root`: a clean Debian root for the package
 )
 
 missing=()

@@ -1,11 +1,14 @@
 // The program as a whole: help, failures inside handlers, the screenshot of
 // the window, and the real program starting and quitting.
-#include <QDesktopServices>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QUrl>
+#include <QFileInfo>
 
 #include "Help.h"
 #include "IniFile.h"
@@ -15,15 +18,6 @@
 
 namespace {
 
-// Stands in for the desktop's viewer of local files.
-class Viewer : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened.push_back(url); }
-};
-
 class HelpTest : public WindowTest {
  protected:
   void SetUp() override {
@@ -32,47 +26,97 @@ class HelpTest : public WindowTest {
   }
   void TearDown() override {
     SetApplicationHelpFile(saved);
-    QDesktopServices::unsetUrlHandler("file");
+    SetHelpOpener("xdg-open");
     WindowTest::TearDown();
   }
   std::string message(std::string_view pattern, const QString& path) const {
     return Utf8(ErrorBoxText(FormatMessage(pattern, ToCp932(path))));
   }
+  // An empty help file in the test's directory, made the application's.
+  QString helpFile() const {
+    const QString path = dir.filePath("quotio.html");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    SetApplicationHelpFile(path);
+    return path;
+  }
+  // An opener that notes the file it was given in "opened", then ends with
+  // the given status, as xdg-open does.
+  void useOpener(int status) const {
+    const QString script = dir.filePath("opener");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(dir.filePath("opened")).arg(status).toUtf8());
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    SetHelpOpener(script);
+  }
+  // Waits until the opener has run and the window has heard of its end.
+  QByteArray opened() const {
+    QFile file(dir.filePath("opened"));
+    for (int i = 0; i < 200 && !file.exists(); ++i) QTest::qWait(25);
+    QTest::qWait(300);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<not run>");
+  }
   QString saved;
 };
 
-TEST_F(HelpTest, HelpFileIsLookedUpBesideTheProgram) {
-  SetApplicationHelpFile("quotio.hlp");
-  EXPECT_EQ(ApplicationHelpPath(), QDir(QCoreApplication::applicationDirPath()).filePath("quotio.hlp"));
+TEST_F(HelpTest, HelpFileIsFoundBesideTheProgramElseInTheInstalledDataFolder) {
+  // An installed tree: prefix/bin/quotio and its data folder.
+  const QString bin = dir.filePath("prefix/bin");
+  const QString data = QDir::cleanPath(bin + "/" + InstalledDataFolderFromProgram());
+  ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(data));
+  const auto touch = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+  };
+  EXPECT_EQ(HelpPathFor(bin, "quotio.html"), bin + "/quotio.html") << "nowhere: the message names the place beside";
+  ASSERT_TRUE(touch(data + "/quotio.html"));
+  EXPECT_EQ(HelpPathFor(bin, "quotio.html"), data + "/quotio.html");
+  ASSERT_TRUE(touch(bin + "/quotio.html"));
+  EXPECT_EQ(HelpPathFor(bin, "quotio.html"), bin + "/quotio.html") << "a portable copy's own page comes first";
+  EXPECT_EQ(HelpPathFor(bin, "/elsewhere/quotio.html"), "/elsewhere/quotio.html");
+
+#ifdef QUOTIO_EXE
+  // The build tree: the page sits beside the program.
+  const QString built = QFileInfo(QUOTIO_EXE).absolutePath();
+  EXPECT_EQ(HelpPathFor(built, "quotio.html"), built + "/quotio.html");
+  EXPECT_TRUE(QFileInfo(built + "/quotio.html").isFile());
+#endif
 }
 
 TEST_F(HelpTest, MissingHelpFileIsReported) {
-  const QString path = dir.filePath("quotio.hlp");
+  const QString path = dir.filePath("quotio.html");
   SetApplicationHelpFile(path);
   window->HelpButton->click();
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(Utf8(boxes.texts[0]), message(msg::kHelpNotFound, path));
 }
 
-TEST_F(HelpTest, HelpFileOpensInTheDesktopsViewer) {
-  const QString path = dir.filePath("quotio.hlp");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.close();
-  SetApplicationHelpFile(path);
-
-  // The offscreen platform has no viewer at all.
+TEST_F(HelpTest, TheButtonAndF1OpenTheHelpFileWithTheDesktopsOpener) {
+  const QString path = helpFile();
+  useOpener(0);
   window->HelpButton->click();
+  EXPECT_EQ(opened(), path.toUtf8());
+  QFile::remove(dir.filePath("opened"));
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  EXPECT_EQ(opened(), path.toUtf8());
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(HelpTest, NoViewerIsReportedAlsoWhenTheOpenerStartsButFails) {
+  const QString path = helpFile();
+  useOpener(3);  // xdg-open's status when it finds no viewer
+  window->HelpButton->click();
+  EXPECT_TRUE(boxes.texts.empty()) << "the opener runs without blocking the window";
+  EXPECT_EQ(opened(), path.toUtf8());
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(Utf8(boxes.texts[0]), message(msg::kHelpNoViewer, path));
 
-  Viewer viewer;
-  QDesktopServices::setUrlHandler("file", &viewer, "open");
+  SetHelpOpener(dir.filePath("no-such-opener"));
   window->HelpButton->click();
-  EXPECT_EQ(boxes.texts.size(), 1u);
-  ASSERT_EQ(viewer.opened.size(), 1);
-  EXPECT_EQ(viewer.opened[0], QUrl::fromLocalFile(path));
-  QDesktopServices::unsetUrlHandler("file");
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(Utf8(boxes.texts[1]), message(msg::kHelpNoViewer, path));
 }
 
 // The picture for the README: the window after an evaluation.
@@ -118,8 +162,56 @@ TEST(Program, StartsAndQuitsCleanlyOnATerminationSignal) {
   EXPECT_EQ(ini.ReadInteger("FORM", "top", -1), 478);
   EXPECT_EQ(ini.ReadInteger("FORM", "width", -1), 417);
 }
+
+// An installed copy: its folder is not the user's to write, so the settings
+// go to the user's configuration folder. Under root the program runs as an
+// ordinary user, for whom the folder really is read-only.
+TEST(Program, ReadOnlyProgramFolderKeepsTheSettingsInTheUsersFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString root = dir.path() + "/";
+  ASSERT_TRUE(QDir().mkpath(root + "bin") && QDir().mkpath(root + "config") && QDir().mkpath(root + "run"));
+  ASSERT_TRUE(QFile::copy(QUOTIO_EXE, root + "bin/quotio"));
+  const bool asRoot = geteuid() == 0;
+  constexpr uid_t kNobody = 65534;
+  const auto mode = [&](const QString& path, mode_t bits, bool toUser) {
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(chmod(name.constData(), bits), 0);
+    if (asRoot && toUser) {
+      ASSERT_EQ(chown(name.constData(), kNobody, kNobody), 0);
+    }
+  };
+  mode(dir.path(), 0755, false);
+  mode(root + "bin", 0555, false);
+  mode(root + "config", 0700, true);
+  mode(root + "run", 0700, true);
+
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_RUNTIME_DIR", root + "run");
+  env.insert("XDG_CONFIG_HOME", root + "config");
+  env.insert("HOME", root + "run");
+  process.setProcessEnvironment(env);
+  if (asRoot) {
+    process.setChildProcessModifier([] {
+      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
+    });
+  }
+  process.start(root + "bin/quotio", {});
+  ASSERT_TRUE(process.waitForStarted(10000));
+  EXPECT_FALSE(process.waitForFinished(1500)) << "the window stays open";
+  process.terminate();
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), 0);
+
+  EXPECT_FALSE(QFile::exists(root + "bin/quotio.ini"));
+  const TIniFile ini(root + "config/quotio/quotio.ini");
+  EXPECT_EQ(ini.ReadInteger("FORM", "left", -1), 268);
+  EXPECT_EQ(ini.ReadInteger("FORM", "width", -1), 417);
+  mode(root + "bin", 0755, false);
+}
 #endif
 
 }  // namespace
 
-#include "window_program_test.moc"

@@ -1,7 +1,16 @@
 // The settings file: where it lives, what the window writes at its end and
 // reads at its first show.
-#include <QFile>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <functional>
+
+#include "Exception.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "Settings.h"
@@ -33,6 +42,143 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
+}
+
+TEST(SettingsLocation, UserConfigHomeTakesAnAbsoluteXdgConfigHomeOnly) {
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  const QString fallback = QDir::homePath() + "/.config";
+  const struct {
+    const char* xdg;  // nullptr: unset
+    QString home;
+  } cases[] = {{"/tmp/cfg", "/tmp/cfg"}, {nullptr, fallback}, {"", fallback}, {"relative/cfg", fallback}};
+  for (const auto& c : cases) {
+    if (c.xdg)
+      qputenv("XDG_CONFIG_HOME", c.xdg);
+    else
+      qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(UserConfigHome(), c.home) << (c.xdg ? c.xdg : "unset");
+  }
+  if (saved.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", saved);
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Runs job in a child process and returns what it returned. Under root the
+// child gives its rights up first (root writes anywhere, so a read-only
+// folder only shows as one to an ordinary user).
+std::string InChildWithoutRootRights(const std::function<std::string()>& job) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "<no pipe>";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(1);
+    std::string result;
+    try {
+      result = job();
+    } catch (const Exception& e) {
+      result = "<threw> " + e.message();
+    }
+    const bool written = write(pipeFds[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+    _exit(written ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string result;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "<child failed>";
+  return result;
+}
+
+// Makes path belong to the user the child runs as, with the given mode.
+void Own(const QString& path, mode_t mode) {
+  const QByteArray name = QFile::encodeName(path);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(name.constData(), kNobody, kNobody), 0) << name.constData();
+  }
+  ASSERT_EQ(chmod(name.constData(), mode), 0) << name.constData();
+}
+
+TEST(SettingsLocation, BesideAWritableProgramElseInTheUsersFolder) {
+  struct Case {
+    const char* name;
+    mode_t programFolder;
+    const char* beside;  // the file beside the program, or nullptr
+    mode_t besideMode;
+    const char* user;  // the file already in the user's folder, or nullptr
+    std::string expected;  // the location, then what it holds
+  };
+  const Case cases[] = {
+      {"writable folder", 0755, nullptr, 0, "[FORM]\nleft=9\n", "prog/quotio.ini: <none>"},
+      {"writable folder and file", 0755, "[FORM]\nleft=1\n", 0644, nullptr, "prog/quotio.ini: [FORM]\nleft=1\n"},
+      {"writable folder, read-only file", 0755, "[FORM]\nleft=1\n", 0444, nullptr,
+       "config/quotio/quotio.ini: [FORM]\nleft=1\n"},
+      {"read-only folder", 0555, nullptr, 0, nullptr, "config/quotio/quotio.ini: <none>"},
+      {"read-only folder, writable file", 0555, "[FORM]\nleft=2\n", 0644, nullptr,
+       "prog/quotio.ini: [FORM]\nleft=2\n"},
+      {"read-only folder and file: the user's copy starts from it", 0555, "[FORM]\nleft=3\n", 0444, nullptr,
+       "config/quotio/quotio.ini: [FORM]\nleft=3\n"},
+      {"read-only folder and file: the user's own file wins", 0555, "[FORM]\nleft=3\n", 0444,
+       "[FORM]\nleft=4\n", "config/quotio/quotio.ini: [FORM]\nleft=4\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString root = dir.path() + "/";
+    ASSERT_TRUE(QDir().mkpath(root + "prog") && QDir().mkpath(root + "config"));
+    if (c.beside) {
+      WriteAll(root + "prog/quotio.ini", c.beside);
+      Own(root + "prog/quotio.ini", c.besideMode);
+    }
+    if (c.user) {
+      ASSERT_TRUE(QDir().mkpath(root + "config/quotio"));
+      WriteAll(root + "config/quotio/quotio.ini", c.user);
+      Own(root + "config/quotio", 0755);
+      Own(root + "config/quotio/quotio.ini", 0644);
+    }
+    Own(root + "config", 0755);
+    Own(root + "prog", c.programFolder);
+
+    const std::string got = InChildWithoutRootRights([&] {
+      const QString location = SettingsFileLocation(root + "prog/quotio", root + "config");
+      QFile file(location);
+      const QByteArray contents = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+      // The location must take a write: the settings are saved there at exit.
+      TIniFile(location).WriteInteger("FORM", "top", 5);
+      const bool saved = TIniFile(location).ReadInteger("FORM", "top", 0) == 5;
+      return location.mid(root.size()).toStdString() + ": " + contents.toStdString() + (saved ? "" : " <not saved>");
+    });
+    EXPECT_EQ(got, c.expected);
+    // A portable copy leaves the user's folder alone.
+    if (c.expected.starts_with("prog/") && !c.user) {
+      EXPECT_FALSE(QFileInfo::exists(root + "config/quotio"));
+    }
+    Own(root + "prog", 0755);
+  }
+}
+
+TEST(SettingsLocation, AUserFolderThatCannotBeMadeIsLeftToTheWriteToReport) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  const QString root = dir.path() + "/";
+  ASSERT_TRUE(QDir().mkpath(root + "prog") && QDir().mkpath(root + "config"));
+  Own(root + "prog", 0555);
+  Own(root + "config", 0555);
+  const std::string got = InChildWithoutRootRights([&] {
+    return SettingsFileLocation(root + "prog/quotio", root + "config").mid(root.size()).toStdString();
+  });
+  EXPECT_EQ(got, "config/quotio/quotio.ini");
+  EXPECT_FALSE(QFileInfo::exists(root + "config/quotio"));
 }
 
 class SettingsTest : public testing::Test {

@@ -1,6 +1,8 @@
 #include "BunDisp.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QtMath>
 
 #include "Exception.h"
 #include "Messages.h"
@@ -17,11 +19,19 @@ QWidget* RequireForm(QWidget* owner) {
   return owner;
 }
 
+// The blank image at a device pixel ratio.
+QImage MakeImage(qreal ratio) {
+  QImage image(qCeil(kImageWidth * ratio), qCeil(kImageHeight * ratio), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::white);
+  SetCanvasResolution(image);
+  return image;
+}
+
 }  // namespace
 
 TBunDisp::TBunDisp(QWidget* owner)
-    : QWidget(RequireForm(owner)), Image_(kImageWidth, kImageHeight, QImage::Format_RGB32) {
-  Image_.fill(Qt::white);
+    : QWidget(RequireForm(owner)), Image_(MakeImage(owner->devicePixelRatioF())) {
   Canvas_ = std::make_unique<QtCanvas>(Image_);
   setFont(owner->font());
   Canvas_->AssignFont(owner->font(), owner->palette().color(QPalette::WindowText));
@@ -50,7 +60,24 @@ TBunDispCalc& TBunDisp::Calc() { return Calc_; }
 const QImage& TBunDisp::image() const { return Image_; }
 QtCanvas& TBunDisp::canvas() { return *Canvas_; }
 
+void TBunDisp::SetDevicePixelRatio(qreal ratio) {
+  if (ratio <= 0 || ratio == Image_.devicePixelRatio()) return;
+  Image_ = MakeImage(ratio);  // the canvas draws on this same object
+  try {
+    Display(std::string(Text_));
+  } catch (...) {
+    // The text failed when it was given; its strip stays blank now too.
+  }
+}
+
+bool TBunDisp::event(QEvent* event) {
+  // A move to a screen of another ratio repaints, and the paint remakes the image.
+  if (event->type() == QEvent::ScreenChangeInternal) update();
+  return QWidget::event(event);
+}
+
 void TBunDisp::paintEvent(QPaintEvent*) {
+  SetDevicePixelRatio(devicePixelRatioF());
   QPainter painter(this);
   painter.drawImage(0, 0, Image_);
 }

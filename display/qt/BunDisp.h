@@ -1,5 +1,10 @@
 // The formula display control: shows its retained 2000 x 105 image unscaled
 // from the top-left corner, and typesets expression texts into it.
+//
+// Sizes and coordinates are logical pixels. The image itself holds device
+// pixels at the screen's device pixel ratio (2000 x 105 logical pixels are
+// 4000 x 210 of them at a ratio of 2), so the formula is as sharp as the text
+// around it on a high-resolution screen; the typesetter never sees the ratio.
 #pragma once
 
 #include <QImage>
@@ -32,7 +37,13 @@ class TBunDisp : public QWidget {
   // The canvas on the image, with the owner's font.
   QtCanvas& canvas();
 
+  // Remakes the image at another device pixel ratio and typesets Text() into
+  // it again (a text that fails leaves the strip blank, as Display does).
+  // The control follows its screen by itself; tests call this directly.
+  void SetDevicePixelRatio(qreal ratio);
+
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QPixmap>
+#include <QTest>
+#include <QtMath>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -220,6 +222,96 @@ TEST(TBunDisp, FailedTextLeavesTheStripBlank) {
   disp.Display("");
   EXPECT_FALSE(AnyInk(disp.image(), 0, 0, 2000, 105));
   EXPECT_EQ(disp.Calc().Tokens().Count(), 0);
+}
+
+// The device pixel of an image at its ratio that covers the middle of the
+// logical pixel (x, y).
+QRgb LogicalPixel(const QImage& image, int x, int y) {
+  const qreal r = image.devicePixelRatio();
+  return image.pixel(static_cast<int>((x + 0.5) * r), static_cast<int>((y + 0.5) * r));
+}
+
+// At every ratio the typesetter works in the same logical pixels, and only
+// the image has more device pixels: the bars land on the same logical rows,
+// and nothing is drawn below the arcs.
+TEST(TBunDisp, FormulaAtDevicePixelRatios) {
+  auto form = MakeForm();
+  const int height = TBunDisp(form.get()).height();
+  PlanCanvas plan(form->font());
+  TBunDispCalc planner;
+  planner.Draw(plan, 0, 0, 2000, height, kFormula);
+  ASSERT_EQ(plan.bars.size(), 2u);
+  ASSERT_EQ(plan.arcs.size(), 2u);
+
+  for (const qreal ratio : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+    TBunDisp disp(form.get());
+    disp.SetDevicePixelRatio(ratio);
+    disp.Display(kFormula);
+    const QImage& image = disp.image();
+    EXPECT_EQ(image.devicePixelRatio(), ratio);
+    EXPECT_EQ(image.size(), QSize(qCeil(2000 * ratio), qCeil(105 * ratio)));
+    EXPECT_EQ(disp.height(), height);
+    EXPECT_EQ(disp.Calc().LineHeight(), planner.LineHeight());
+    EXPECT_EQ(disp.Calc().BarLine(), planner.BarLine());
+
+    for (const auto& bar : plan.bars)
+      for (int x = bar.x0; x < bar.x1; ++x) EXPECT_EQ(LogicalPixel(image, x, bar.y), qRgb(0, 0, 0)) << x;
+    const int below = qCeil(plan.arcs[0].bottom * ratio);
+    EXPECT_FALSE(AnyInk(image, 0, below, image.width(), qFloor(height * ratio)));
+    // The arcs: ink at the middle of the left edge of "(".
+    const auto& open = plan.arcs[0];
+    const int middle = (open.top + open.bottom) / 2;
+    EXPECT_TRUE(AnyInk(image, qFloor(open.left * ratio), qFloor((middle - 2) * ratio), qCeil((open.left + 2) * ratio),
+                       qCeil((middle + 3) * ratio)));
+    SavePng(image.copy(0, 0, qCeil(400 * ratio), qCeil(height * ratio)),
+            ratio == 1.0 ? "display_ratio_1.png" : ratio == 1.5 ? "display_ratio_1_5.png" : "display_ratio_2.png");
+  }
+}
+
+// A 2x image drawn as a 1x image doubled would be made of 2x2 blocks of one
+// colour each; drawn at its own resolution, the digits' and arcs' edges split
+// such blocks.
+TEST(TBunDisp, TwiceTheRatioCarriesDetailFinerThanALogicalPixel) {
+  auto form = MakeForm();
+  TBunDisp disp(form.get());
+  disp.SetDevicePixelRatio(2.0);
+  disp.Display(kFormula);
+  const QImage& image = disp.image();
+  int split = 0;
+  for (int y = 0; y + 1 < 96; y += 2)
+    for (int x = 0; x + 1 < 400; x += 2) {
+      const QRgb p = image.pixel(x, y);
+      split += image.pixel(x + 1, y) != p || image.pixel(x, y + 1) != p || image.pixel(x + 1, y + 1) != p;
+    }
+  EXPECT_GT(split, 20);
+}
+
+// The control draws at its screen's ratio and redraws its text when the
+// ratio changes. Run once more with QT_SCALE_FACTOR=2, where the screen's
+// ratio is 2 (QUOTIO_EXPECT_RATIO says so).
+TEST(TBunDisp, FollowsTheScreensRatio) {
+  auto form = MakeForm();
+  form->resize(420, 60);
+  TBunDisp disp(form.get());
+  disp.resize(400, disp.height());
+  disp.Display(kFormula);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  const qreal screen = form->devicePixelRatioF();
+  if (const QByteArray expected = qgetenv("QUOTIO_EXPECT_RATIO"); !expected.isEmpty()) {
+    EXPECT_EQ(screen, expected.toDouble());
+  }
+  disp.repaint();
+  EXPECT_EQ(disp.image().devicePixelRatio(), screen);
+  const QImage shown = disp.grab().toImage();
+  EXPECT_EQ(shown.devicePixelRatio(), screen);
+  EXPECT_TRUE(AnyInk(shown.convertToFormat(QImage::Format_RGB32), 0, 0, shown.width(), shown.height()));
+
+  // Another ratio: the same text is typeset again at once.
+  disp.SetDevicePixelRatio(screen == 2.0 ? 1.0 : 2.0);
+  EXPECT_EQ(disp.Text(), kFormula);
+  EXPECT_TRUE(AnyInk(disp.image(), 0, 0, disp.image().width(), disp.image().height()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The package as a user meets it: a clean Debian 12 root (debootstrap,
-# minbase), `apt-get install ./quotio_….deb` inside it, then quotio's batch
+# minbase), `apt-get install ./quotio_….deb` inside it (without the
+# recommended packages, so the declared dependencies must suffice), then quotio's batch
 # mode run there as root and as an ordinary user, whose settings must land in
 # ~/.config/quotio/ because /usr/bin is not theirs to write.
 #   clean_root_check.sh PACKAGE.deb [CACHE_DIR]
@@ -39,9 +40,10 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LA
 
 echo "== apt-get install ./quotio.deb"
 in_root apt-get update -q >/dev/null
-in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q /tmp/quotio.deb >"$root/tmp/apt.log" 2>&1 ||
+# Depends alone must be enough: recommended packages are left out.
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends /tmp/quotio.deb >"$root/tmp/apt.log" 2>&1 ||
   { tail -30 "$root/tmp/apt.log"; exit 1; }
-grep -E '^(Setting up|Unpacking) ' "$root/tmp/apt.log" | wc -l | xargs echo "packages set up:"
+grep -c '^Setting up ' "$root/tmp/apt.log" | xargs echo "packages set up:"
 in_root dpkg -L quotio | grep -E 'bin/|\.html|\.desktop|\.svg'
 
 expected=$(printf '# check\r\n1/2+1/3 = 5/6\r\n2^-2 = 1/4\r\n')

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 
 #include "Help.h"
 #include "IniFile.h"
@@ -83,6 +85,26 @@ TEST_F(HelpTest, HelpFileIsFoundBesideTheProgramElseInTheInstalledDataFolder) {
   EXPECT_EQ(HelpPathFor(built, "quotio.html"), built + "/quotio.html");
   EXPECT_TRUE(QFileInfo(built + "/quotio.html").isFile());
 #endif
+}
+
+// The page the program opens: UTF-8 as it declares, and every link of its
+// table of contents leads to a heading on the page.
+TEST(HelpPage, IsUtf8AndItsContentsLinksResolve) {
+  QFile file(QUOTIO_SOURCE_DIR "/app/data/quotio.html");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray page = file.readAll();
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(page);
+  EXPECT_FALSE(utf8.hasError());
+  EXPECT_TRUE(page.contains("<meta charset=\"utf-8\">"));
+  EXPECT_TRUE(page.contains("<html lang=\"ja\">"));
+  const QRegularExpression link(R"re(href="#([^"]+)")re");
+  int links = 0;
+  for (const auto& match : link.globalMatch(text)) {
+    ++links;
+    EXPECT_TRUE(text.contains(QString("id=\"%1\"").arg(match.captured(1)))) << match.captured(1).toStdString();
+  }
+  EXPECT_GE(links, 10);
 }
 
 TEST_F(HelpTest, MissingHelpFileIsReported) {

@@ -6,8 +6,8 @@
 
 #include "Batch.h"
 #include "CommandLine.h"
-#include "DdeServer.h"
 #include "Cp932.h"
+#include "DdeServer.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
 #include "Help.h"

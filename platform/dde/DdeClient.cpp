@@ -1,0 +1,231 @@
+#include "DdeClient.h"
+
+#include <QDBusServiceWatcher>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <algorithm>
+
+#include "Cp932.h"
+#include "DdeData.h"
+#include "DdeNames.h"
+#include "DdeWait.h"
+
+namespace {
+
+QString Latin1(std::string_view ascii) {
+  return QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()));
+}
+
+QByteArray ZeroTerminated(std::string_view text) {
+  QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+  bytes.append('\0');
+  return bytes;
+}
+
+// How long a started server may take to come onto the bus.
+constexpr int kServerStartMs = 5000;
+
+}  // namespace
+
+// ---- TDdeClientConv
+
+TDdeClientConv::TDdeClientConv(QObject* parent, QDBusConnection bus) : QObject(parent), bus_(std::move(bus)) {}
+
+TDdeClientConv::~TDdeClientConv() {
+  closeConversation();
+  for (const auto& item : items_) {
+    if (item) item->conv_ = nullptr;
+  }
+}
+
+bool TDdeClientConv::setNames(std::string_view service, std::string_view topic) {
+  closeConversation();
+  service_ = service;
+  topic_ = topic;
+  return true;
+}
+
+QDBusMessage TDdeClientConv::Call(const char* method, const QList<QVariant>& arguments) const {
+  QDBusMessage call = QDBusMessage::createMethodCall(server_, path_, QString::fromLatin1(dde::kConversationInterface),
+                                                     QString::fromLatin1(method));
+  call.setArguments(arguments);
+  return call;
+}
+
+bool TDdeClientConv::TryConnect() {
+  const QString name = Latin1(dde::BusNameForService(service_));
+  const QString path = Latin1(dde::ObjectPathForTopic(topic_));
+  if (name.isEmpty() || path.isEmpty()) return false;
+  const QDBusMessage call = QDBusMessage::createMethodCall(
+      name, path, QString::fromLatin1(dde::kConversationInterface), u"Connect"_qs);
+  const QDBusMessage reply = dde::CallAndWait(bus_, call);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return false;
+  const uint conversation = reply.arguments().front().toUInt();
+  if (conversation == 0) return false;
+  // Later calls go to the server that accepted, by its unique name: another
+  // server of the same service may take the well-known name over meanwhile.
+  // A reply delivered within this connection names no sender.
+  server_ = reply.service().isEmpty() ? bus_.baseService() : reply.service();
+  path_ = path;
+  conversation_ = conversation;
+  return true;
+}
+
+bool TDdeClientConv::StartServer() {
+  const QString line = serviceApplication_.isEmpty() ? FromCp932(service_) + u' ' + FromCp932(topic_)
+                                                     : serviceApplication_;
+  QStringList words = QProcess::splitCommand(line);
+  if (words.isEmpty()) return false;
+  QProcess process;
+  process.setProgram(words.takeFirst());
+  process.setArguments(words);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"QUOTIO_START_MINIMIZED"_qs, u"1"_qs);
+  process.setProcessEnvironment(environment);
+  process.setStandardInputFile(QProcess::nullDevice());
+  return process.startDetached();
+}
+
+bool TDdeClientConv::openConversation() {
+  if (isOpen()) return true;
+  if (!bus_.isConnected()) return false;
+  if (!TryConnect()) {
+    if (!StartServer()) return false;
+    dde::WaitForName(bus_, Latin1(dde::BusNameForService(service_)), kServerStartMs);
+    if (!TryConnect()) return false;
+  }
+  Opened();
+  return isOpen();
+}
+
+void TDdeClientConv::Opened() {
+  const QString interface = QString::fromLatin1(dde::kConversationInterface);
+  bus_.connect(server_, path_, interface, u"Advise"_qs, this,
+               SLOT(OnAdvise(uint, QString, uint, QByteArray)));
+  bus_.connect(server_, path_, interface, u"Disconnected"_qs, this, SLOT(OnDisconnected(uint)));
+  serverWatcher_ = std::make_unique<QDBusServiceWatcher>(server_, bus_, QDBusServiceWatcher::WatchForUnregistration);
+  connect(serverWatcher_.get(), &QDBusServiceWatcher::serviceUnregistered, this, [this] { Closed(); });
+  // StartLink waits; an item may go or come meanwhile.
+  const std::vector<QPointer<TDdeClientItem>> items = items_;
+  for (const auto& item : items) {
+    if (item && !item->name_.empty() && isOpen()) item->StartLink();
+  }
+}
+
+void TDdeClientConv::closeConversation() {
+  if (!isOpen()) return;
+  bus_.send(Call("Disconnect", {conversation_}));
+  Closed();
+}
+
+void TDdeClientConv::Closed() {
+  if (!isOpen()) return;
+  const QString interface = QString::fromLatin1(dde::kConversationInterface);
+  bus_.disconnect(server_, path_, interface, u"Advise"_qs, this, SLOT(OnAdvise(uint, QString, uint, QByteArray)));
+  bus_.disconnect(server_, path_, interface, u"Disconnected"_qs, this, SLOT(OnDisconnected(uint)));
+  if (serverWatcher_) serverWatcher_.release()->deleteLater();  // it may be the sender now
+  conversation_ = 0;
+  server_.clear();
+  emit disconnected();
+}
+
+void TDdeClientConv::OnAdvise(uint conversation, const QString& item, uint format, const QByteArray& data) {
+  if (conversation != conversation_ || format != kCfText) return;
+  const std::vector<QPointer<TDdeClientItem>> items = items_;
+  for (const auto& bound : items) {
+    if (!bound || FromCp932(bound->name_) != item) continue;
+    if (data.isEmpty()) {
+      bound->RequestLater();  // a warm loop's notice
+    } else {
+      bound->Receive(data);
+    }
+  }
+}
+
+void TDdeClientConv::OnDisconnected(uint conversation) {
+  if (conversation == conversation_) Closed();
+}
+
+bool TDdeClientConv::runMacro(std::string_view command, bool wait) {
+  if (!isOpen() || waitPending_) return false;
+  const QDBusMessage call = Call("Execute", {conversation_, ZeroTerminated(command)});
+  if (!wait) return bus_.send(call);
+  waitPending_ = true;
+  const QPointer<TDdeClientConv> self(this);
+  const QDBusMessage reply = dde::CallAndWait(bus_, call);
+  if (!self) return false;
+  waitPending_ = false;
+  return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool TDdeClientConv::pokeText(std::string_view item, std::string_view text) {
+  if (!isOpen()) return false;
+  return bus_.send(Call("Poke", {conversation_, FromCp932(item), kCfText, ZeroTerminated(text)}));
+}
+
+// ---- TDdeClientItem
+
+TDdeClientItem::TDdeClientItem(TDdeClientConv* conv, QObject* parent) : QObject(parent), conv_(conv) {
+  if (conv_) conv_->items_.emplace_back(this);
+}
+
+TDdeClientItem::~TDdeClientItem() {
+  if (!conv_) return;
+  if (conv_->isOpen() && !name_.empty()) {
+    conv_->bus_.send(conv_->Call("AdviseStop", {conv_->conversation_, FromCp932(name_), kCfText}));
+  }
+  std::erase_if(conv_->items_, [this](const QPointer<TDdeClientItem>& item) { return !item || item == this; });
+}
+
+void TDdeClientItem::setDdeItem(std::string_view name) {
+  const QPointer<TDdeClientItem> self(this);
+  if (conv_ && conv_->isOpen() && !name_.empty()) {
+    dde::CallAndWait(conv_->bus_, conv_->Call("AdviseStop", {conv_->conversation_, FromCp932(name_), kCfText}));
+    if (!self) return;
+  }
+  text_.clear();
+  name_ = name;
+  if (conv_ && conv_->isOpen() && !name_.empty()) StartLink();
+}
+
+void TDdeClientItem::StartLink() {
+  const QPointer<TDdeClientItem> self(this);
+  const QString item = FromCp932(name_);
+  const QDBusMessage started =
+      dde::CallAndWait(conv_->bus_, conv_->Call("AdviseStart", {conv_->conversation_, item, kCfText, false}));
+  if (!self || FromCp932(name_) != item) return;  // renamed while waiting
+  if (started.type() != QDBusMessage::ReplyMessage) {
+    name_.clear();
+    text_.clear();
+    emit changed();
+    return;
+  }
+  if (!conv_ || !conv_->isOpen()) return;
+  const QDBusMessage value =
+      dde::CallAndWait(conv_->bus_, conv_->Call("Request", {conv_->conversation_, item, kCfText}));
+  if (!self || FromCp932(name_) != item) return;
+  if (value.type() == QDBusMessage::ReplyMessage && !value.arguments().isEmpty()) {
+    Receive(value.arguments().front().toByteArray());
+  }
+}
+
+void TDdeClientItem::RequestLater() {
+  if (!conv_ || !conv_->isOpen()) return;
+  const QString item = FromCp932(name_);
+  auto* watcher = new QDBusPendingCallWatcher(
+      conv_->bus_.asyncCall(conv_->Call("Request", {conv_->conversation_, item, kCfText}),
+                            dde::kTransactionTimeoutMs),
+      this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, item] {
+    const QDBusPendingReply<QByteArray> reply = *watcher;
+    if (reply.isValid() && FromCp932(name_) == item) Receive(reply.value());
+    watcher->deleteLater();
+  });
+}
+
+void TDdeClientItem::Receive(const QByteArray& data) {
+  text_ = ValueLineFromCfText(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+  emit changed();
+}

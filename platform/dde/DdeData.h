@@ -1,0 +1,33 @@
+// The CF_TEXT data of the DDE layer: what goes on the wire for an item's
+// lines, and what a received value or executed text becomes. Plain functions
+// on byte strings, with no bus and no Qt, so any caller (a fuzz target, say)
+// can feed them arbitrary bytes. All texts are CP932 byte strings.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The one clipboard format the layer speaks: CF_TEXT.
+inline constexpr unsigned kCfText = 1;
+
+// Data and macro texts longer than this (in bytes, terminating zero included)
+// are not processed.
+inline constexpr std::size_t kMaxTransactionBytes = std::size_t{1} << 20;
+
+// The lines of a zero-terminated text: the bytes before the first zero (all
+// of them when there is none), split at CR LF, at a lone CR and at a lone LF.
+// A final line end adds no empty line, so "" and "\0..." give no lines at all,
+// "a\r\n" gives {"a"} and "a\r\n\r\n" gives {"a", ""}.
+std::vector<std::string> LinesFromCfText(std::string_view bytes);
+
+// The data sent for an item: every line followed by CR LF, then one zero
+// byte. {"5/6"} gives "5/6\r\n\0"; no lines give "\0".
+std::string CfTextFromLines(const std::vector<std::string>& lines);
+
+// What a client keeps of a received value: the bytes are split into lines as
+// by LinesFromCfText, each line is followed by CR LF again, and then every
+// byte of code 1 to 31 becomes a blank, which leaves one line. "5/6\r\n\0"
+// gives "5/6  ", "a\nb" gives "a  b  ", data without lines gives "".
+std::string ValueLineFromCfText(std::string_view bytes);

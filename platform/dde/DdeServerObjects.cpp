@@ -1,0 +1,170 @@
+#include "DdeServerObjects.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <string>
+
+#include "Cp932.h"
+#include "DdeData.h"
+#include "DdeNames.h"
+#include "DdeServer.h"
+#include "ErrorBox.h"
+
+namespace dde {
+
+QDBusArgument& operator<<(QDBusArgument& out, const NamePair& pair) {
+  out.beginStructure();
+  out << pair.service << pair.topic;
+  out.endStructure();
+  return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, NamePair& pair) {
+  in.beginStructure();
+  in >> pair.service >> pair.topic;
+  in.endStructure();
+  return in;
+}
+
+ServerObject::ServerObject(TDdeServer& server) : server_(server) {}
+
+NamePairs ServerObject::WildConnect(const QString& service, const QString& topic) {
+  NamePairs pairs;
+  if (topic.isEmpty()) return pairs;
+  if (!service.isEmpty() && !SameName(ToCp932(service), server_.Service())) return pairs;
+  for (const TDdeServerConv* conv : server_.convs_) {
+    if (SameName(ToCp932(topic), conv->Name())) {
+      pairs.append({FromCp932(server_.Service()), FromCp932(conv->Name())});
+    }
+  }
+  return pairs;
+}
+
+TopicObject::TopicObject(TDdeServer& server, TDdeServerConv& conv, QString path)
+    : server_(server), conv_(conv), path_(std::move(path)) {}
+
+TopicObject::~TopicObject() {
+  for (const auto& [number, conversation] : conversations_) {
+    SendTo(conversation.client, "Disconnected", {number});
+    server_.ClientClosed(conversation.client);
+  }
+}
+
+void TopicObject::DropClient(const QString& client) {
+  std::erase_if(conversations_, [&](const auto& entry) { return entry.second.client == client; });
+}
+
+void TopicObject::SendTo(const QString& client, const char* signal, const QList<QVariant>& arguments) {
+  QDBusMessage message = QDBusMessage::createTargetedSignal(client, path_, kConversationInterface,
+                                                            QString::fromLatin1(signal));
+  message.setArguments(arguments);
+  server_.bus_.send(message);
+}
+
+TopicObject::Conversation* TopicObject::Own(uint conversation, Conversation& scratch) {
+  if (conversation == 0) return &scratch;
+  const auto found = conversations_.find(conversation);
+  if (found == conversations_.end() || found->second.client != message().service()) {
+    sendErrorReply(kErrorNoConversation, u"no such conversation of this client"_qs);
+    return nullptr;
+  }
+  return &found->second;
+}
+
+TDdeServerItem* TopicObject::Item(const QString& item, uint format, const char* error) {
+  TDdeServerItem* found = conv_.FindItem(ToCp932(item));
+  // The name went through CP932 and back: only an exact match counts.
+  if (found && FromCp932(found->Name()) != item) found = nullptr;
+  if (!found) {
+    sendErrorReply(error, u"no such item"_qs);
+    return nullptr;
+  }
+  if (format != kCfText) {
+    sendErrorReply(error, u"only CF_TEXT (1) is served"_qs);
+    return nullptr;
+  }
+  return found;
+}
+
+uint TopicObject::Connect() {
+  const uint number = server_.NextConversation();
+  const QString client = message().service();
+  conversations_[number] = Conversation{client, {}};
+  server_.ClientOpened(client);
+  return number;
+}
+
+void TopicObject::Disconnect(uint conversation) {
+  Conversation scratch;
+  if (conversation == 0) {
+    sendErrorReply(kErrorNoConversation, u"conversation 0 is never open"_qs);
+    return;
+  }
+  if (!Own(conversation, scratch)) return;
+  conversations_.erase(conversation);
+  server_.ClientClosed(message().service());
+}
+
+QByteArray TopicObject::Request(uint conversation, const QString& item, uint format) {
+  Conversation scratch;
+  if (!Own(conversation, scratch)) return {};
+  const TDdeServerItem* found = Item(item, format, kErrorNotProcessed);
+  if (!found) return {};
+  const std::string data = CfTextFromLines(found->Lines());
+  return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
+}
+
+void TopicObject::AdviseStart(uint conversation, const QString& item, uint format, bool hot) {
+  Conversation scratch;
+  if (conversation == 0) {
+    sendErrorReply(kErrorNoConversation, u"an advise loop needs an open conversation"_qs);
+    return;
+  }
+  Conversation* own = Own(conversation, scratch);
+  if (!own || !Item(item, format, kErrorRefused)) return;
+  own->loops[item] = hot;
+}
+
+void TopicObject::AdviseStop(uint conversation, const QString& item, uint format) {
+  Conversation scratch;
+  Conversation* own = Own(conversation, scratch);
+  if (!own) return;
+  if (format != kCfText || own->loops.erase(item) == 0) {
+    sendErrorReply(kErrorNotProcessed, u"no such advise loop"_qs);
+  }
+}
+
+void TopicObject::Poke(uint conversation, const QString& item, uint format, const QByteArray& data) {
+  Conversation scratch;
+  if (!Own(conversation, scratch)) return;
+  if (static_cast<std::size_t>(data.size()) > kMaxTransactionBytes) {
+    sendErrorReply(kErrorNotProcessed, u"data over 1 MiB"_qs);
+    return;
+  }
+  TDdeServerItem* found = Item(item, format, kErrorNotProcessed);
+  if (!found) return;
+  found->SetLines(LinesFromCfText(std::string_view(data.constData(), static_cast<std::size_t>(data.size()))));
+}
+
+void TopicObject::Execute(uint conversation, const QByteArray& command) {
+  Conversation scratch;
+  if (!Own(conversation, scratch)) return;
+  if (static_cast<std::size_t>(command.size()) > kMaxTransactionBytes) {
+    sendErrorReply(kErrorNotProcessed, u"macro over 1 MiB"_qs);
+    return;
+  }
+  const std::vector<std::string> lines =
+      LinesFromCfText(std::string_view(command.constData(), static_cast<std::size_t>(command.size())));
+  if (conv_.OnExecuteMacro) RunHandler([&] { conv_.OnExecuteMacro(&conv_, lines); });
+}
+
+void TopicObject::PostAdvise(const QString& item, const QByteArray& data) {
+  for (const auto& [number, conversation] : conversations_) {
+    const auto loop = conversation.loops.find(item);
+    if (loop == conversation.loops.end()) continue;
+    SendTo(conversation.client, "Advise",
+           {number, item, kCfText, loop->second ? data : QByteArray()});
+  }
+}
+
+}  // namespace dde

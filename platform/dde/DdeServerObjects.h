@@ -1,0 +1,96 @@
+// The bus side of TDdeServer and TDdeServerConv: the objects the session bus
+// calls. Their public slots are exactly the methods of the interfaces in
+// docs/dde-interface.xml; the rest of the program goes through DdeServer.h.
+#pragma once
+
+#include <QByteArray>
+#include <QDBusArgument>
+#include <QDBusContext>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <map>
+
+class TDdeServer;
+class TDdeServerConv;
+class TDdeServerItem;
+
+namespace dde {
+
+// One (service, topic) pair of a wild connect's answer.
+struct NamePair {
+  QString service;
+  QString topic;
+};
+QDBusArgument& operator<<(QDBusArgument& out, const NamePair& pair);
+const QDBusArgument& operator>>(const QDBusArgument& in, NamePair& pair);
+using NamePairs = QList<NamePair>;
+
+// The service's object at kServerPath.
+class ServerObject : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.quotio.Dde.Server")
+ public:
+  explicit ServerObject(TDdeServer& server);
+
+ public Q_SLOTS:
+  // The pairs (service, topic) this server would accept: none when the topic
+  // is empty or not served, or when the service is given and is not this one.
+  dde::NamePairs WildConnect(const QString& service, const QString& topic);
+
+ private:
+  TDdeServer& server_;
+};
+
+// One topic's object, holding the topic's open conversations.
+class TopicObject : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.quotio.Dde.Conversation")
+ public:
+  TopicObject(TDdeServer& server, TDdeServerConv& conv, QString path);
+  // Tells every client that its conversations end.
+  ~TopicObject() override;
+
+  std::size_t ConversationCount() const { return conversations_.size(); }
+  void PostAdvise(const QString& item, const QByteArray& data);
+  // Drops every conversation of a client that left the bus.
+  void DropClient(const QString& client);
+
+ public Q_SLOTS:
+  uint Connect();
+  void Disconnect(uint conversation);
+  QByteArray Request(uint conversation, const QString& item, uint format);
+  void AdviseStart(uint conversation, const QString& item, uint format, bool hot);
+  void AdviseStop(uint conversation, const QString& item, uint format);
+  void Poke(uint conversation, const QString& item, uint format, const QByteArray& data);
+  void Execute(uint conversation, const QByteArray& command);
+
+ Q_SIGNALS:
+  // Sent only to the client holding the loop, never broadcast: the item's
+  // data for a hot loop, empty data for a warm one.
+  void Advise(uint conversation, const QString& item, uint format, const QByteArray& data);
+  // Sent to a client when the server ends its conversation.
+  void Disconnected(uint conversation);
+
+ private:
+  struct Conversation {
+    QString client;                 // the unique bus name of the client
+    std::map<QString, bool> loops;  // item -> hot
+  };
+  // The caller's conversation, or null after answering kErrorNoConversation.
+  // Conversation 0 gives `scratch`, a conversation for this call alone.
+  Conversation* Own(uint conversation, Conversation& scratch);
+  // The item for a request, poke or advise start, or null after answering
+  // `error`.
+  ::TDdeServerItem* Item(const QString& item, uint format, const char* error);
+  void SendTo(const QString& client, const char* signal, const QList<QVariant>& arguments);
+
+  TDdeServer& server_;
+  TDdeServerConv& conv_;
+  QString path_;
+  std::map<uint, Conversation> conversations_;
+};
+
+}  // namespace dde
+
+Q_DECLARE_METATYPE(dde::NamePair)

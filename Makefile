@@ -7,7 +7,7 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 300
 CTEST_FLAGS := --output-on-failure -j$(JOBS)
 
-.PHONY: all deps build run test test-main test-asan test-fuzz bench fuzz clean
+.PHONY: all deps build run linkprobe test test-main test-asan test-fuzz bench fuzz clean
 
 all: build
 
@@ -20,6 +20,10 @@ build: deps
 
 run: build
 	./$(BUILD)/app/quotio
+
+# The service's test client; it starts quotio when no server answers.
+linkprobe: build
+	./$(BUILD)/linkprobe/linkprobe
 
 # Every test: the full build, the core again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and 30 seconds of fuzzing.

@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "Cp932.h"
 #include "ErrorBox.h"
+#include "FirstWindow.h"
 #include "Fonts.h"
 #include "Help.h"
 #include "Messages.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     QuitOnTerminationSignals();  // a logout still saves the settings
 
     Tfquotio fquotio;
-    fquotio.show();
+    ShowFirstWindow(fquotio);  // minimized when the program that started it asks
     return QApplication::exec();
   } catch (...) {
     ShowCurrentException();

@@ -2,7 +2,9 @@
 // evaluation service's item to the clipboard.
 #pragma once
 
-// Puts the service item's text and its link (service, topic "DDE", item
-// "QTIO") on the clipboard. This is the one place the window reaches the link
-// copy; until the evaluation service exists it does nothing.
-void CopyDdeLink();
+class TDdeServerItem;
+
+// Puts the item's text and its link (service, topic "DDE", item "QTIO") on
+// the clipboard in one change. Throws Exception
+// "クリップボードを開くことができません" when there is no clipboard.
+void CopyDdeLink(const TDdeServerItem& item);

@@ -16,6 +16,7 @@
 #include "CommandLine.h"
 #include "Cp932.h"
 #include "DdeLink.h"
+#include "DdeServer.h"
 #include "ErrorBox.h"
 #include "Eval.h"
 #include "Help.h"
@@ -155,6 +156,12 @@ void Tfquotio::CreateControls() {
   bind(KC1, &QAction::triggered, &Tfquotio::KC1Click);
   bind(KP1, &QAction::triggered, &Tfquotio::KP1Click);
   bind(K1, &QAction::triggered, &Tfquotio::eva);
+
+  DDE = new TDdeServerConv("DDE", this);
+  QTIO = new TDdeServerItem("QTIO", DDE, this);
+  DDE->OnExecuteMacro = [this](TDdeServerConv* sender, const std::vector<std::string>& macro) {
+    maceval(sender, macro);
+  };
 }
 
 void Tfquotio::OnCreate() {
@@ -206,7 +213,7 @@ void Tfquotio::OnKeyPress(char& key) {
 void Tfquotio::histChange() { RedrawFormula(); }
 
 void Tfquotio::acClick() {
-  if (histText() == "DDE") CopyDdeLink();
+  if (histText() == "DDE") CopyDdeLink(*QTIO);
   setHistText("0");
   RedrawFormula();
   value.Clear();
@@ -298,6 +305,18 @@ void Tfquotio::saveSettings() {
 }
 
 void Tfquotio::runBatch() { RunBatch(CommandLineParameters()); }
+
+void Tfquotio::maceval(TDdeServerConv*, const std::vector<std::string>& Msg) {
+  if (Msg.empty()) return;
+  const std::string& c = Msg.front();
+  if (c == "calc") {
+    QTIO->SetText(EvaluateToText(QTIO->Text()));
+  } else if (c == "frac") {
+    QTIO->SetText(EvaluateToFloatText(QTIO->Text()));
+  } else if (c == "tai") {
+    QTIO->SetText(EvaluateToMixedText(QTIO->Text()));
+  }
+}
 
 std::string Tfquotio::EvaluateToText(std::string_view expr) const { return ::EvaluateToText(expr); }
 std::string Tfquotio::EvaluateToFloatText(std::string_view expr) const {

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lrat.h"
 
@@ -24,6 +25,8 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class TBunDisp;
+class TDdeServerConv;
+class TDdeServerItem;
 
 class Tfquotio : public QWidget {
  public:
@@ -62,6 +65,11 @@ class Tfquotio : public QWidget {
   bool firstShow = true;
   // The formula beneath the edit line; a child of the window.
   TBunDisp* disp = nullptr;
+  // The evaluation service (the DDE conversation "DDE" with its item "QTIO"),
+  // served on the bus when the program's server instance is on. Pokes and
+  // macros change only the item, never the window's own state.
+  TDdeServerConv* DDE = nullptr;
+  TDdeServerItem* QTIO = nullptr;
 
   // Handlers. Each is called through RunHandler by the event it names.
   void OnCreate();
@@ -80,6 +88,10 @@ class Tfquotio : public QWidget {
   void KC1Click();
   void KP1Click();
   void eva();
+  // The execute-macro handler of DDE: "calc", "frac" or "tai" as the whole
+  // first line evaluates the item's text by the matching request and sets the
+  // item to the result (which advises it); anything else does nothing.
+  void maceval(TDdeServerConv* Sender, const std::vector<std::string>& Msg);
 
   // Evaluates the edit line into value: the line's text enters the history
   // first (also when it fails to evaluate), then the line shows the reduced

@@ -2,9 +2,11 @@
 // evaluates the first file into the second (the batch mode), then works as
 // the interactive calculator until its window is closed.
 #include <QApplication>
+#include <cstdio>
 
 #include "Batch.h"
 #include "CommandLine.h"
+#include "DdeServer.h"
 #include "Cp932.h"
 #include "ErrorBox.h"
 #include "FirstWindow.h"
@@ -26,6 +28,13 @@ int main(int argc, char** argv) {
     InstallFontSubstitutions();
     SetCommandLineParameters(ParametersFromArgv(argc, argv));
     QuitOnTerminationSignals();  // a logout still saves the settings
+
+    // The evaluation service is registered before the window, whose
+    // conversation and item it then serves, and released after it.
+    TDdeServer ddeServer(ServiceNameFromProgramFile(QCoreApplication::applicationFilePath()));
+    if (!ddeServer.IsOn()) {
+      std::fprintf(stderr, "quotio: the evaluation service is off: %s\n", ddeServer.OffReason().c_str());
+    }
 
     Tfquotio fquotio;
     ShowFirstWindow(fquotio);  // minimized when the program that started it asks

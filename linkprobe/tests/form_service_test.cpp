@@ -129,7 +129,7 @@ TEST(LinkprobeProgram, StartsQuotioFromItsOwnDirectory) {
   linkprobe.setProgram(program);
   linkprobe.start();
   ASSERT_TRUE(linkprobe.waitForStarted());
-  EXPECT_TRUE(ServerOnBus(10000));
+  EXPECT_TRUE(ServerComesOnBus(10000));
   EXPECT_GT(dir.startedPid(), 0);
   EXPECT_TRUE(dir.startedEnvironment().split('\n').contains("QUOTIO_START_MINIMIZED=1"));
   EXPECT_EQ(linkprobe.state(), QProcess::Running);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -23,9 +24,12 @@
 
 inline const QString kServerBusName = u"org.quotio.dde.quotio"_qs;
 
-// Whether quotio's service has an owner on the bus, waiting up to timeoutMs
-// for it to come.
-inline bool ServerOnBus(int timeoutMs = 0) {
+// Whether quotio's service has an owner on the bus now.
+inline bool ServerOnBus() {
+  return QDBusConnection::sessionBus().interface()->isServiceRegistered(kServerBusName).value();
+}
+// Whether it has one within timeoutMs.
+inline bool ServerComesOnBus(int timeoutMs) {
   return dde::WaitForName(QDBusConnection::sessionBus(), kServerBusName, timeoutMs);
 }
 

@@ -57,6 +57,13 @@ QString CommandLineForProgram(const QString& path) {
   return u'"' + quoted + u'"';
 }
 
+// Sets an edit box's text from the program. The box shows the text from its
+// start, as a long result would be read, with the cursor there.
+void SetText(QLineEdit* edit, const QString& text) {
+  edit->setText(text);
+  edit->setCursorPosition(0);
+}
+
 }  // namespace
 
 TForm1::TForm1(const QString& programFile) : programFile_(programFile) {
@@ -132,12 +139,12 @@ void TForm1::CreateControls() {
 
 void TForm1::OnCreate() {
   connected = false;
-  EdService->setText(u"QUOTIO"_qs);
-  EdTopic->setText(u"DDE"_qs);
-  EdItem->setText(u"QTIO"_qs);
+  SetText(EdService, u"QUOTIO"_qs);
+  SetText(EdTopic, u"DDE"_qs);
+  SetText(EdItem, u"QTIO"_qs);
   findExeDir();
   DdeClientConv1->setServiceApplication(CommandLineForProgram(exeDir + u"quotio"_qs));
-  Edit2->setText(DdeClientConv1->ServiceApplication());
+  SetText(Edit2, DdeClientConv1->ServiceApplication());
   connectServer();
 }
 
@@ -145,13 +152,13 @@ void TForm1::connectServer() {
   if (Edit2->text() != DdeClientConv1->ServiceApplication()) DdeClientConv1->setServiceApplication(Edit2->text());
   connected = DdeClientConv1->setNames(ToCp932(EdService->text()), ToCp932(EdTopic->text()));
   if (connected) {
-    EdService->setText(FromCp932(DdeClientConv1->DdeService()));
-    EdTopic->setText(FromCp932(DdeClientConv1->DdeTopic()));
+    SetText(EdService, FromCp932(DdeClientConv1->DdeService()));
+    SetText(EdTopic, FromCp932(DdeClientConv1->DdeTopic()));
     connected = DdeClientConv1->openConversation();
   }
   if (connected) {
     DdeClientItem1->setDdeItem(ToCp932(EdItem->text()));
-    EdItem->setText(FromCp932(DdeClientItem1->DdeItem()));
+    SetText(EdItem, FromCp932(DdeClientItem1->DdeItem()));
     Label1->setText(u"connected"_qs);
   } else {
     Label1->setText(u"not connected"_qs);
@@ -169,7 +176,7 @@ void TForm1::BtpokeClick() {
   if (connected) {
     DdeClientConv1->pokeText(DdeClientItem1->DdeItem(), ToCp932(Edit1->text()));
   } else {
-    Edit1->setText(u"CONNECT ERROR"_qs);
+    SetText(Edit1, u"CONNECT ERROR"_qs);
   }
 }
 
@@ -177,12 +184,12 @@ void TForm1::BttaiClick() { Execute("tai"); }
 
 void TForm1::BtfracClick() { Execute("frac"); }
 
-void TForm1::change() { Edit1->setText(FromCp932(DdeClientItem1->Text())); }
+void TForm1::change() { SetText(Edit1, FromCp932(DdeClientItem1->Text())); }
 
 void TForm1::Execute(const char* macro) {
   if (!connected) {
-    Edit1->setText(u"NOT CONNECTED"_qs);
+    SetText(Edit1, u"NOT CONNECTED"_qs);
     return;
   }
-  if (!DdeClientConv1->runMacro(macro, false)) Edit1->setText(u"ERROR"_qs);
+  if (!DdeClientConv1->runMacro(macro, false)) SetText(Edit1, u"ERROR"_qs);
 }

@@ -83,6 +83,7 @@ TEST_F(UnconnectedForm, CreationSetsTheNamesAndTheServersCommandLine) {
   // The directory's blank must not split the command line.
   EXPECT_EQ(form.Edit2->text(), u"\""_qs + dir.path() + u"/quotio\""_qs);
   EXPECT_EQ(form.DdeClientConv1->ServiceApplication(), form.Edit2->text());
+  EXPECT_EQ(form.Edit2->cursorPosition(), 0) << "a long command line shows from its start";
   EXPECT_FALSE(form.connected);
   EXPECT_EQ(form.Label1->text(), u"not connected"_qs);
   EXPECT_EQ(form.Edit1->text(), QString());

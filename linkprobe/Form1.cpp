@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -159,9 +160,9 @@ void TForm1::connectServer() {
   if (connected) {
     DdeClientItem1->setDdeItem(ToCp932(EdItem->text()));
     SetText(EdItem, FromCp932(DdeClientItem1->DdeItem()));
-    Label1->setText(u"connected"_qs);
+    ShowStatus(u"connected"_qs);
   } else {
-    Label1->setText(u"not connected"_qs);
+    ShowStatus(u"not connected"_qs);
   }
 }
 
@@ -185,6 +186,21 @@ void TForm1::BttaiClick() { Execute("tai"); }
 void TForm1::BtfracClick() { Execute("frac"); }
 
 void TForm1::change() { SetText(Edit1, FromCp932(DdeClientItem1->Text())); }
+
+void TForm1::ShowStatus(const QString& text) {
+  // The design's font set "not connected" exactly into the label; the
+  // stand-in font draws it wider. Rather than cut it or run under the
+  // buttons, the text is condensed (down to 70 % of its width) to fit.
+  constexpr int kNarrowest = 70;
+  QFont condensed = font();
+  int stretch = 100;
+  condensed.setStretch(stretch);
+  while (stretch > kNarrowest && QFontMetrics(condensed).horizontalAdvance(text) > Label1->width()) {
+    condensed.setStretch(--stretch);
+  }
+  Label1->setFont(condensed);
+  Label1->setText(text);
+}
 
 void TForm1::Execute(const char* macro) {
   if (!connected) {

@@ -66,6 +66,9 @@ class TForm1 : public QWidget {
 
  private:
   void CreateControls();
+  // Shows the connection status in Label1, condensed if it is wider than the
+  // label.
+  void ShowStatus(const QString& text);
   // Executes a macro in the open conversation; "NOT CONNECTED" or "ERROR" in
   // Edit1 when that is not possible. The result arrives later through change.
   void Execute(const char* macro);

@@ -86,6 +86,7 @@ TEST_F(UnconnectedForm, CreationSetsTheNamesAndTheServersCommandLine) {
   EXPECT_EQ(form.Edit2->cursorPosition(), 0) << "a long command line shows from its start";
   EXPECT_FALSE(form.connected);
   EXPECT_EQ(form.Label1->text(), u"not connected"_qs);
+  EXPECT_TRUE(StatusFits(form));
   EXPECT_EQ(form.Edit1->text(), QString());
 }
 

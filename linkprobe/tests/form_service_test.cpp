@@ -26,6 +26,7 @@ class ConnectedForm : public testing::Test {
 TEST_F(ConnectedForm, CreationStartsQuotioBesideItMinimized) {
   EXPECT_TRUE(form->connected);
   EXPECT_EQ(form->Label1->text(), u"connected"_qs);
+  EXPECT_TRUE(StatusFits(*form));
   EXPECT_EQ(form->EdItem->text(), u"QTIO"_qs);
   // The fresh item is one empty line: its line end shows as two blanks.
   EXPECT_TRUE(Shows(u"  "_qs)) << Utf8(form->Edit1->text());

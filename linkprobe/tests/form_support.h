@@ -9,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,5 +100,10 @@ class ProbeDir {
  private:
   QTemporaryDir root_;
 };
+
+// Whether the status text fits its label: not cut, not under the buttons.
+inline bool StatusFits(const TForm1& form) {
+  return QFontMetrics(form.Label1->font()).horizontalAdvance(form.Label1->text()) <= form.Label1->width();
+}
 
 inline std::string Utf8(const QString& s) { return s.toStdString(); }

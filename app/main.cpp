@@ -6,8 +6,8 @@
 
 #include "Batch.h"
 #include "CommandLine.h"
-#include "DdeServer.h"
 #include "Cp932.h"
+#include "DdeServer.h"
 #include "ErrorBox.h"
 #include "FirstWindow.h"
 #include "Fonts.h"

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include "Cp932.h"
 #include "Exception.h"
@@ -20,6 +21,15 @@ QClipboard& Clipboard() {
 }  // namespace
 
 void PutClipboardText(std::string_view cp932) { Clipboard().setText(FromCp932(cp932)); }
+
+void PutClipboardTextAndData(std::string_view cp932, std::string_view format, std::string_view data) {
+  QClipboard& clipboard = Clipboard();
+  auto* mime = new QMimeData;
+  mime->setText(FromCp932(cp932));
+  mime->setData(QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())),
+                QByteArray(data.data(), static_cast<qsizetype>(data.size())));
+  clipboard.setMimeData(mime);  // the clipboard owns it
+}
 
 std::string GetClipboardText(std::size_t limit) {
   const std::string all = ToCp932(Clipboard().text());

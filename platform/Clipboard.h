@@ -11,6 +11,11 @@
 // (no application object).
 void PutClipboardText(std::string_view cp932);
 
+// Replaces everything on the clipboard, in one change, with the text (CP932)
+// and, under the format named `format`, the bytes `data`. Throws like
+// PutClipboardText.
+void PutClipboardTextAndData(std::string_view cp932, std::string_view format, std::string_view data);
+
 // The clipboard's text as CP932, cut to at most `limit` bytes at the end of a
 // whole character; the empty text when the clipboard holds no text. Throws
 // like PutClipboardText.

@@ -117,8 +117,10 @@ TEST_F(DdeServiceTest, AdvisedClientsReceiveTheResult) {
   QSignalSpy changed(&value, &TDdeClientItem::changed);
   client.pokeText("QTIO", "1/2+1/3");
   client.runMacro("calc", false);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return value.Text() == "5/6  "; }, 2000)) << value.Text();
-  EXPECT_EQ(changed.count(), 2) << "the poke and the result are advised";
+  // Both changes are advised; by the time a warm loop's request is
+  // answered the item may already hold the result.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() == 2 && value.Text() == "5/6  "; }, 2000))
+      << changed.count() << " " << value.Text();
   const QDBusMessage data = Raw(bus.bus, "Request", {0u, u"QTIO"_qs, 1u});
   EXPECT_EQ(data.arguments().value(0).toByteArray(), Bytes("5/6\r\n\0"s));
 }

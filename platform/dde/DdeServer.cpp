@@ -1,22 +1,18 @@
 #include "DdeServer.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <algorithm>
 
+#include "Clipboard.h"
 #include "Cp932.h"
 #include "DdeData.h"
 #include "DdeNames.h"
 #include "DdeServerObjects.h"
-#include "Exception.h"
-#include "Messages.h"
 
 namespace {
 
@@ -179,23 +175,14 @@ std::string TDdeServerItem::Text() const { return lines_.empty() ? std::string()
 void TDdeServerItem::SetText(std::string_view text) { SetLines({std::string(text)}); }
 
 void TDdeServerItem::CopyToClipboard() const {
-  QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                              ? QGuiApplication::clipboard()
-                              : nullptr;
-  if (!clipboard) throw Exception(msg::kClipboardOpen);
   const TDdeServer* server = TDdeServer::Current();
-  const std::string service =
-      server ? server->Service() : ServiceNameFromProgramFile(QCoreApplication::applicationFilePath());
-  std::string link = service;
+  std::string link = server ? server->Service() : ServiceNameFromProgramFile(QCoreApplication::applicationFilePath());
   link += '\0';
   link += conv_ ? conv_->Name() : std::string();
   link += '\0';
   link += name_;
   link += '\0';
-  auto* data = new QMimeData;
-  data->setText(FromCp932(Text()));
-  data->setData(u"Link"_qs, QByteArray(link.data(), static_cast<qsizetype>(link.size())));
-  clipboard->setMimeData(data);  // the clipboard owns it; one change for both
+  PutClipboardTextAndData(Text(), "Link", link);
 }
 
 std::string ServiceNameFromProgramFile(const QString& path) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <string>
 
 #include "Cp932.h"
 #include "DdeClient.h"
@@ -173,9 +174,12 @@ void TForm1::findExeDir() {
 void TForm1::BtCalcClick() { Execute("calc"); }
 
 void TForm1::BtpokeClick() {
+  // What the user typed is what gets written: connecting shows the item's
+  // current value in Edit1 before the poke.
+  const std::string typed = ToCp932(Edit1->text());
   if (!connected) connectServer();
   if (connected) {
-    DdeClientConv1->pokeText(DdeClientItem1->DdeItem(), ToCp932(Edit1->text()));
+    DdeClientConv1->pokeText(DdeClientItem1->DdeItem(), typed);
   } else {
     SetText(Edit1, u"CONNECT ERROR"_qs);
   }
@@ -188,8 +192,8 @@ void TForm1::BtfracClick() { Execute("frac"); }
 void TForm1::change() { SetText(Edit1, FromCp932(DdeClientItem1->Text())); }
 
 void TForm1::ShowStatus(const QString& text) {
-  // The design's font set "not connected" exactly into the label; the
-  // stand-in font draws it wider. Rather than cut it or run under the
+  // The designed label is about as wide as "not connected" in the design's
+  // font; the stand-in font draws it wider. Rather than cut it or run under the
   // buttons, the text is condensed (down to 70 % of its width) to fit.
   constexpr int kNarrowest = 70;
   QFont condensed = font();

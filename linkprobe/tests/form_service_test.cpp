@@ -90,28 +90,44 @@ TEST_F(ConnectedForm, AfterTheServerEndedExecuteSaysErrorAndWriteNothing) {
 
 // Not connected at creation (nothing to start beside the program). Only 書込み
 // connects again, with the command line and names then in the edit boxes.
-TEST(UnconnectedAtCreation, WriteReconnectsWithTheTextsThenInTheBoxes) {
-  ASSERT_FALSE(ServerOnBus());
+class UnconnectedAtCreation : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(ServerOnBus());
+    elsewhere.placeServer();
+    ASSERT_EQ(form.Label1->text(), u"not connected"_qs);
+    form.Edit2->setText(u"\""_qs + elsewhere.file(u"quotio"_qs) + u'"');
+  }
   ProbeDir empty;
   ProbeDir elsewhere;
-  elsewhere.placeServer();
-  TForm1 form(empty.programFile());
-  ASSERT_EQ(form.Label1->text(), u"not connected"_qs);
+  TForm1 form{empty.programFile()};
+};
 
-  form.Edit2->setText(u"\""_qs + elsewhere.file(u"quotio"_qs) + u'"');
-  form.EdItem->setText(u"qtio"_qs);  // items match exactly: the server refuses this one
-  form.Edit1->setText(u"1/3"_qs);
+TEST_F(UnconnectedAtCreation, WriteConnectsAndWritesWhatWasTyped) {
+  form.Edit1->setText(u"1/2+1/3"_qs);
   form.BtCalc->click();
   EXPECT_EQ(form.Edit1->text(), u"NOT CONNECTED"_qs);
   EXPECT_EQ(elsewhere.startedPid(), 0) << "an execute button must not connect";
 
-  form.Edit1->setText(u"1/3"_qs);
+  form.Edit1->setText(u"1/2+1/3"_qs);
   form.Btpoke->click();
   EXPECT_GT(elsewhere.startedPid(), 0);
   EXPECT_TRUE(form.connected);
   EXPECT_EQ(form.Label1->text(), u"connected"_qs);
   EXPECT_EQ(form.DdeClientConv1->ServiceApplication(), form.Edit2->text());
-  // The refused advise loop empties the item's name and Edit1.
+  // The item's value arriving on connection must not take the place of the
+  // typed text before it is written.
+  EXPECT_TRUE(WaitFor([&] { return form.Edit1->text() == u"1/2+1/3  "_qs; })) << Utf8(form.Edit1->text());
+  form.BtCalc->click();
+  EXPECT_TRUE(WaitFor([&] { return form.Edit1->text() == u"5/6  "_qs; })) << Utf8(form.Edit1->text());
+}
+
+TEST_F(UnconnectedAtCreation, RefusedItemEmptiesItsNameAndTheValue) {
+  form.EdItem->setText(u"qtio"_qs);  // items match exactly: the server refuses this one
+  form.Edit1->setText(u"1/3"_qs);
+  form.Btpoke->click();
+  EXPECT_TRUE(form.connected);
+  EXPECT_EQ(form.Label1->text(), u"connected"_qs);
   EXPECT_EQ(form.EdItem->text(), QString());
   EXPECT_EQ(form.Edit1->text(), QString());
   QTest::qWait(200);

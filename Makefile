@@ -9,7 +9,7 @@ CTEST_FLAGS := --output-on-failure -j$(JOBS)
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-main test-asan test-fuzz bench fuzz clean install package package-clean-root
+.PHONY: all deps build run linkprobe test test-main test-asan test-fuzz bench fuzz clean install package package-clean-root
 
 all: build
 
@@ -22,6 +22,10 @@ build: deps
 
 run: build
 	./$(BUILD)/app/quotio
+
+# The service's test client; it starts quotio when no server answers.
+linkprobe: build
+	./$(BUILD)/linkprobe/linkprobe
 
 # Every test: the full build, the core again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and 30 seconds of fuzzing.

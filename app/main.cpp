@@ -9,6 +9,7 @@
 #include "Cp932.h"
 #include "DdeServer.h"
 #include "ErrorBox.h"
+#include "FirstWindow.h"
 #include "Fonts.h"
 #include "Help.h"
 #include "Messages.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     }
 
     Tfquotio fquotio;
-    fquotio.show();
+    ShowFirstWindow(fquotio);  // minimized when the program that started it asks
     return QApplication::exec();
   } catch (...) {
     ShowCurrentException();

@@ -1,10 +1,13 @@
 #include "DdeClient.h"
 
 #include <QDBusServiceWatcher>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <algorithm>
 
 #include "Cp932.h"
@@ -24,8 +27,16 @@ QByteArray ZeroTerminated(std::string_view text) {
   return bytes;
 }
 
-// How long a started server may take to come onto the bus.
+// How long a started server may take to come onto the bus and serve.
 constexpr int kServerStartMs = 5000;
+// The pause between connection attempts while a started server gets ready.
+constexpr int kServerRetryMs = 50;
+
+void PauseProcessingEvents(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
 
 }  // namespace
 
@@ -93,8 +104,16 @@ bool TDdeClientConv::openConversation() {
   if (!bus_.isConnected()) return false;
   if (!TryConnect()) {
     if (!StartServer()) return false;
-    dde::WaitForName(bus_, Latin1(dde::BusNameForService(service_)), kServerStartMs);
-    if (!TryConnect()) return false;
+    // A server takes its name as it starts and serves its topics a moment
+    // later, once its window exists: while it holds the name, try again until
+    // it answers or the time is up.
+    const QDeadlineTimer deadline(kServerStartMs);
+    const QString name = Latin1(dde::BusNameForService(service_));
+    if (!dde::WaitForName(bus_, name, kServerStartMs)) return false;
+    while (!TryConnect()) {
+      if (deadline.hasExpired() || !dde::WaitForName(bus_, name, kServerRetryMs)) return false;
+      PauseProcessingEvents(kServerRetryMs);
+    }
   }
   Opened();
   return isOpen();

@@ -57,8 +57,9 @@ class TDdeClientConv : public QObject {
   // shell: double quotes group words, three double quotes stand for one
   // quote character (QProcess::splitCommand). It is started detached, with
   // QUOTIO_START_MINIMIZED=1 added to its environment so that the program
-  // comes up minimized. The second attempt waits up to 5 s for the started
-  // server to take its bus name. No program is started when there is no bus.
+  // comes up minimized. Then it waits up to 5 s for the started server to
+  // take its bus name and to serve the topic, trying again while the server
+  // holds the name. No program is started when there is no bus.
   // On success the advise loops of the bound items with a name are started
   // and their values requested, as setDdeItem does.
   bool openConversation();

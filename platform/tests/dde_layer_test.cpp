@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -295,6 +296,21 @@ TEST(DdeServerStart, NoServerStartsTheCommandLineDetached) {
 
   client.setServiceApplication(u"/nonexistent/program"_qs);
   EXPECT_FALSE(client.openConversation());
+}
+
+// A started server takes its name as it starts and serves its topics only
+// once its window exists: the client keeps trying meanwhile.
+TEST(DdeServerStart, StartedServerIsWaitedForUntilItServesTheTopic) {
+  std::unique_ptr<TDdeServer> server;
+  std::unique_ptr<TDdeServerConv> conv;
+  QTimer::singleShot(0, [&] { server = std::make_unique<TDdeServer>("slowstart"); });
+  QTimer::singleShot(300, [&] { conv = std::make_unique<TDdeServerConv>("DDE"); });
+  const ClientBus bus(u"c1"_qs);
+  TDdeClientConv client(nullptr, bus);
+  client.setNames("slowstart", "DDE");
+  client.setServiceApplication(u"true"_qs);
+  EXPECT_TRUE(client.openConversation());
+  EXPECT_TRUE(conv) << "gave up before the topic was served";
 }
 
 }  // namespace

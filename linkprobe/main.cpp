@@ -1,0 +1,15 @@
+// linkprobe: a small window with which quotio's evaluation service is tried by
+// hand. It takes no parameters.
+#include <QApplication>
+
+#include "FirstWindow.h"
+#include "Fonts.h"
+#include "Form1.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  InstallFontSubstitutions();
+  TForm1 Form1;
+  ShowFirstWindow(Form1);
+  return QApplication::exec();
+}

@@ -1,0 +1,157 @@
+// The window against the real quotio on the test's private bus: starting it
+// when no server answers, writing and the three macros, the refused item, and
+// a server that ends.
+#include <QPushButton>
+
+#include "form_support.h"
+
+namespace {
+
+// quotio placed beside the program, not yet running: creating the window
+// starts it.
+class ConnectedForm : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(ServerOnBus()) << "a server from an earlier test is still on the bus";
+    dir.placeServer();
+    form = std::make_unique<TForm1>(dir.programFile());
+  }
+  // Waits until Edit1 shows `text`.
+  bool Shows(const QString& text) { return WaitFor([&] { return form->Edit1->text() == text; }); }
+
+  ProbeDir dir;
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(ConnectedForm, CreationStartsQuotioBesideItMinimized) {
+  EXPECT_TRUE(form->connected);
+  EXPECT_EQ(form->Label1->text(), u"connected"_qs);
+  EXPECT_TRUE(StatusFits(*form));
+  EXPECT_EQ(form->EdItem->text(), u"QTIO"_qs);
+  // The fresh item is one empty line: its line end shows as two blanks.
+  EXPECT_TRUE(Shows(u"  "_qs)) << Utf8(form->Edit1->text());
+  EXPECT_GT(dir.startedPid(), 0);
+  EXPECT_TRUE(dir.startedEnvironment().split('\n').contains("QUOTIO_START_MINIMIZED=1"));
+}
+
+TEST_F(ConnectedForm, WriteThenMacroShowsTheResult) {
+  ASSERT_TRUE(form->connected);
+  // Names changed while connected are not used.
+  form->EdService->setText(u"NOSUCH"_qs);
+  form->EdTopic->setText(u"nosuch"_qs);
+  form->EdItem->setText(u"nosuch"_qs);
+  struct Case {
+    const char* written;
+    QPushButton* button;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {"1/2+1/3", form->BtCalc, "5/6  "},
+      {"7/2", form->Bttai, "3+1/2  "},
+      {"1/3", form->Btfrac, "0.333333333333333  "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.written);
+    form->Edit1->setText(QString::fromUtf8(c.written));
+    form->Btpoke->click();
+    // The server advises the written text back, its line end as blanks.
+    ASSERT_TRUE(Shows(QString::fromUtf8(c.written) + u"  "_qs)) << Utf8(form->Edit1->text());
+    c.button->click();
+    EXPECT_TRUE(Shows(QString::fromUtf8(c.shown))) << Utf8(form->Edit1->text());
+  }
+}
+
+TEST_F(ConnectedForm, CalcBeforeAnythingWasWrittenShowsTheServersMessage) {
+  ASSERT_TRUE(Shows(u"  "_qs));
+  form->BtCalc->click();
+  EXPECT_TRUE(Shows(u"数字がない  "_qs)) << Utf8(form->Edit1->text());
+}
+
+TEST_F(ConnectedForm, AfterTheServerEndedExecuteSaysErrorAndWriteNothing) {
+  ASSERT_TRUE(form->connected);
+  dir.stopServer();
+  ASSERT_TRUE(WaitFor([&] { return !form->DdeClientConv1->isOpen(); }));
+
+  form->Edit1->setText(u"1/3"_qs);
+  form->Btpoke->click();
+  EXPECT_TRUE(form->connected);  // only a connection attempt changes it
+  EXPECT_EQ(form->Label1->text(), u"connected"_qs);
+  EXPECT_EQ(form->Edit1->text(), u"1/3"_qs);
+  QTest::qWait(200);
+  EXPECT_FALSE(ServerOnBus()) << "writing while connected must not start a server";
+
+  for (QPushButton* button : {form->BtCalc, form->Bttai, form->Btfrac}) {
+    SCOPED_TRACE(Utf8(button->objectName()));
+    form->Edit1->setText(u"1/3"_qs);
+    button->click();
+    EXPECT_EQ(form->Edit1->text(), u"ERROR"_qs);
+  }
+}
+
+// Not connected at creation (nothing to start beside the program). Only 書込み
+// connects again, with the command line and names then in the edit boxes.
+class UnconnectedAtCreation : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(ServerOnBus());
+    elsewhere.placeServer();
+    ASSERT_EQ(form.Label1->text(), u"not connected"_qs);
+    form.Edit2->setText(u"\""_qs + elsewhere.file(u"quotio"_qs) + u'"');
+  }
+  ProbeDir empty;
+  ProbeDir elsewhere;
+  TForm1 form{empty.programFile()};
+};
+
+TEST_F(UnconnectedAtCreation, WriteConnectsAndWritesWhatWasTyped) {
+  form.Edit1->setText(u"1/2+1/3"_qs);
+  form.BtCalc->click();
+  EXPECT_EQ(form.Edit1->text(), u"NOT CONNECTED"_qs);
+  EXPECT_EQ(elsewhere.startedPid(), 0) << "an execute button must not connect";
+
+  form.Edit1->setText(u"1/2+1/3"_qs);
+  form.Btpoke->click();
+  EXPECT_GT(elsewhere.startedPid(), 0);
+  EXPECT_TRUE(form.connected);
+  EXPECT_EQ(form.Label1->text(), u"connected"_qs);
+  EXPECT_EQ(form.DdeClientConv1->ServiceApplication(), form.Edit2->text());
+  // The item's value arriving on connection must not take the place of the
+  // typed text before it is written.
+  EXPECT_TRUE(WaitFor([&] { return form.Edit1->text() == u"1/2+1/3  "_qs; })) << Utf8(form.Edit1->text());
+  form.BtCalc->click();
+  EXPECT_TRUE(WaitFor([&] { return form.Edit1->text() == u"5/6  "_qs; })) << Utf8(form.Edit1->text());
+}
+
+TEST_F(UnconnectedAtCreation, RefusedItemEmptiesItsNameAndTheValue) {
+  form.EdItem->setText(u"qtio"_qs);  // items match exactly: the server refuses this one
+  form.Edit1->setText(u"1/3"_qs);
+  form.Btpoke->click();
+  EXPECT_TRUE(form.connected);
+  EXPECT_EQ(form.Label1->text(), u"connected"_qs);
+  EXPECT_EQ(form.EdItem->text(), QString());
+  EXPECT_EQ(form.Edit1->text(), QString());
+  QTest::qWait(200);
+  EXPECT_EQ(form.Edit1->text(), QString()) << "no value arrives for a refused item";
+}
+
+// The program itself, copied beside a quotio to start: it starts that quotio
+// from its own directory.
+TEST(LinkprobeProgram, StartsQuotioFromItsOwnDirectory) {
+  ASSERT_FALSE(ServerOnBus());
+  ProbeDir dir;
+  dir.placeServer();
+  const QString program = dir.file(u"linkprobe"_qs);
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(LINKPROBE_EXE), program));
+  QProcess linkprobe;
+  linkprobe.setProgram(program);
+  linkprobe.start();
+  ASSERT_TRUE(linkprobe.waitForStarted());
+  EXPECT_TRUE(ServerComesOnBus(10000));
+  EXPECT_GT(dir.startedPid(), 0);
+  EXPECT_TRUE(dir.startedEnvironment().split('\n').contains("QUOTIO_START_MINIMIZED=1"));
+  EXPECT_EQ(linkprobe.state(), QProcess::Running);
+  linkprobe.terminate();
+  linkprobe.waitForFinished(5000);
+}
+
+}  // namespace

@@ -40,17 +40,20 @@ std::uint64_t SeedForThisTest() {
 // --- Conversions that do not go through the code under test -------------
 
 mpz_class ToMpz(const TSeisu& x) {
-  mpz_class r = 0;
-  for (int i = x.Len; i >= 1; --i) r = r * 100 + x.Digits[i];
+  mpz_class r;
+  mpz_import(r.get_mpz_t(), x.Size, -1, sizeof(TSeisu::Limb), 0, 0, x.Limbs.data());
   return r;
 }
 
-TSeisu FromMpz(mpz_class v) {
+int Len100(const mpz_class& v);
+
+TSeisu FromMpz(const mpz_class& v) {
+  if (Len100(v) > TSeisu::MaxDigits) throw std::logic_error("operand beyond capacity");
   TSeisu x;
-  while (v != 0) {
-    if (x.Len == TSeisu::MaxDigits) throw std::logic_error("operand beyond capacity");
-    x.Digits[++x.Len] = static_cast<std::uint8_t>(mpz_tdiv_q_ui(v.get_mpz_t(), v.get_mpz_t(), 100));
-  }
+  std::size_t size = 0;
+  mpz_export(x.Limbs.data(), &size, -1, sizeof(TSeisu::Limb), 0, 0, v.get_mpz_t());
+  x.Size = static_cast<std::uint16_t>(size);
+  x.Len = static_cast<std::uint16_t>(Len100(v));
   return x;
 }
 

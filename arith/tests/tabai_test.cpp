@@ -227,7 +227,7 @@ TEST(TSeisu, DivDigitIsExactForEveryStep) {
       TSeisu q;
       std::uint8_t rem = 0;
       q.DivDigit(TSeisu(v), static_cast<std::uint8_t>(d), rem);
-      const int quotient = q.Len == 0 ? 0 : q.Len == 1 ? q.Digits[1] : q.Digits[1] + 100 * q.Digits[2];
+      const int quotient = std::stoi(q.ToText());
       if (quotient != v / d || rem != v % d) {
         ADD_FAILURE() << v << " / " << d << " gave " << quotient << " remainder " << int(rem);
         return;

@@ -30,13 +30,6 @@ using namespace numbers_test;
 constexpr int kCases = 5000;
 constexpr int kGcdCases = 2000;
 
-std::uint64_t SeedForThisTest() {
-  std::uint64_t seed = std::random_device{}();
-  if (const char* fixed = std::getenv("QUOTIO_SEED")) seed = std::strtoull(fixed, nullptr, 10);
-  std::cout << "[   seed   ] " << seed << " (QUOTIO_SEED=" << seed << " replays it)\n";
-  return seed;
-}
-
 // --- Conversions that do not go through the code under test -------------
 
 mpz_class ToMpz(const TSeisu& x) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -50,6 +54,14 @@ inline ::testing::AssertionResult WellFormed(const TSeisu& x) {
   const std::size_t decimals = x.IsZero() ? 0 : x.ToText().size();
   if (x.Len != (decimals + 1) / 2) return ::testing::AssertionFailure() << "Len " << x.Len << " for " << decimals << " decimal digits";
   return ::testing::AssertionSuccess();
+}
+
+// A fresh seed per test, printed; QUOTIO_SEED=<n> replays a run.
+inline std::uint64_t SeedForThisTest() {
+  std::uint64_t seed = std::random_device{}();
+  if (const char* fixed = std::getenv("QUOTIO_SEED")) seed = std::strtoull(fixed, nullptr, 10);
+  std::cout << "[   seed   ] " << seed << " (QUOTIO_SEED=" << seed << " replays it)\n";
+  return seed;
 }
 
 // The rational literal read from text ("3/4", "-0.5", "7").

@@ -284,6 +284,11 @@ void TSeisu::Mul(const TSeisu& b) {
     return;
   }
   if (Len + b.Len >= MaxDigits) Fail(msg::kLongMulOverflow);
+  if (b.EqualsDigit(1)) return;
+  if (EqualsDigit(1)) {
+    Assign(b);
+    return;
+  }
   if (Size == 1 && b.Size == 1) {
     const unsigned __int128 p = static_cast<unsigned __int128>(Limbs[0]) * b.Limbs[0];
     Limbs[0] = static_cast<Limb>(p);
@@ -298,8 +303,8 @@ void TSeisu::Mul(const TSeisu& b) {
 }
 
 void TSeisu::DivDigit(const TSeisu& a, std::uint8_t d, std::uint8_t& rem) {
-  if (a.IsZero()) {
-    SetZero();
+  if (a.IsZero() || d == 1) {
+    Assign(a);
     rem = 0;
     return;
   }
@@ -349,13 +354,17 @@ void TSeisu::Gcd(const TSeisu& a, const TSeisu& b) {
   // or more digits exactly when one operand has 501 digits and the other two
   // or more: in the first step, or in the second when the first only swapped
   // them. Every later dividend is a remainder, shorter than that.
-  if (std::max(a.Len, b.Len) == MaxDigits && std::min(a.Len, b.Len) >= 2) Fail(msg::kDividendTooLarge);
+  if (GcdRefuses(a, b)) Fail(msg::kDividendTooLarge);
   if (a.IsZero()) {
     Assign(b);
     return;
   }
   if (b.IsZero()) {
     Assign(a);
+    return;
+  }
+  if (a.EqualsDigit(1) || b.EqualsDigit(1)) {
+    SetLimb(1);
     return;
   }
   if (a.Size == 1 && b.Size == 1) {

@@ -9,6 +9,7 @@
 // MaxDigits at the same boundary as digit-by-digit arithmetic would.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -85,6 +86,11 @@ class TSeisu {
   // two or more (where Euclid's first long division would refuse the
   // dividend), self unchanged.
   void Gcd(const TSeisu& a, const TSeisu& b);
+  // Whether Gcd(a, b) fails, decided from the lengths alone; lets a caller
+  // that knows the gcd another way fail where computing it would.
+  static bool GcdRefuses(const TSeisu& a, const TSeisu& b) {
+    return std::max(a.Len, b.Len) == MaxDigits && std::min(a.Len, b.Len) >= 2;
+  }
   // self := the next decimal number in the stream; everything before its
   // first digit is consumed and dropped; the character after it is stepped
   // back. Leading zeros use no capacity; the 1003rd significant digit fails

@@ -354,7 +354,12 @@ TEST(FastAgainstLiteral, RationalArithmetic) {
   Random random(seed);
   for (int i = 0; i < kRationalCases && !HasFatalFailure(); ++i) {
     const std::string a = RationalLiteral(random);
-    const std::string b = random.OneIn(10) ? a : RationalLiteral(random);
+    std::string b = random.OneIn(10) ? a : RationalLiteral(random);
+    // Denominators with common factors: sums over a smaller common
+    // denominator that still cancel (1/6 + 1/3 = 1/2).
+    if (const auto slash = a.find('/'); slash != std::string::npos && random.OneIn(3)) {
+      b = random.Natural(random.Uniform(0, 4)) + a.substr(slash) + (random.OneIn(2) ? "0" : "");
+    }
     ExpectSameRationals("ReadLiteral", a, b, [](auto&, auto&) {});
     ExpectSameRationals("Add", a, b, [](auto& x, auto& y) { x.Add(y); });
     ExpectSameRationals("Subtract", a, b, [](auto& x, auto& y) { x.Subtract(y); });

@@ -200,6 +200,18 @@ void TLoRational::Multiply(const TLoRational& other) {
   if (Num.IsZero()) Sign = 1;
 }
 
+void TLoRational::MultiplyCoprime(const TLoRational& other) {
+  // Multiply with g1 = gcd(a, d) = 1 and g2 = gcd(b, c) = 1 known: the
+  // divisions by them change nothing; only the gcds' length test remains.
+  if (TSeisu::GcdRefuses(Num, other.Den) || TSeisu::GcdRefuses(Den, other.Num)) {
+    throw TSeisuException(msg::kDividendTooLarge);
+  }
+  Sign *= other.Sign;
+  Num.Mul(other.Num);
+  Den.Mul(other.Den);
+  if (Num.IsZero()) Sign = 1;
+}
+
 void TLoRational::Divide(TLoRational& other) {
   if (&other == this) {  // inverting other would invert self too
     TLoRational copy;
@@ -223,7 +235,7 @@ void TLoRational::Power(const TLoRational& exponent) {
   TSeisu bit;
   while (!n.IsZero()) {
     n.DivMod(n, two, bit);
-    if (!bit.IsZero()) acc.Multiply(base);
+    if (!bit.IsZero()) acc.MultiplyCoprime(base);
     if (n.IsZero()) break;
     base.Multiply(base);
   }

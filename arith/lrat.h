@@ -69,6 +69,10 @@ class TLoRational {
   // Reduce after ToCommonDenominator(other, g) and a sum or difference of
   // the numerators; the same result and failures as Reduce.
   void ReduceSum(const TSeisu& g);
+  // Multiply by other when the cross gcds are known to be 1, as between two
+  // powers of one fraction in lowest terms (Power's accumulator and base).
+  // other must not be self.
+  void MultiplyCoprime(const TLoRational& other);
 
  public:
   TSeisu Num;

@@ -421,6 +421,10 @@ void TSeisu::SetDecimal(const unsigned char* digits, int count) {
 }
 
 void TSeisu::ReadFrom(TInputStream& stream) {
+  if (auto* text = dynamic_cast<StringStream*>(&stream)) {
+    ReadFrom(*text);
+    return;
+  }
   char c = stream.Next();
   while (!IsDecimalDigit(c)) c = stream.Next();
   SetZero();
@@ -443,6 +447,35 @@ void TSeisu::ReadFrom(TInputStream& stream) {
   }
   SetDecimal(digits.data(), count);
   stream.Back();
+}
+
+void TSeisu::ReadFrom(StringStream& stream) {
+  // The same steps over the text itself: the stream ends where its Next
+  // would fail, on the character after the digits otherwise, or after the
+  // digit that does not fit.
+  const std::string& text = stream.text();
+  const std::size_t end = text.size();
+  const std::size_t start = static_cast<std::size_t>(stream.position() - 1);
+  std::size_t i = start;
+  while (i < end && !IsDecimalDigit(text[i])) ++i;
+  if (i == end) {
+    stream.Skip(end - start);
+    throw TStreamException(msg::kEndOfStream);
+  }
+  SetZero();
+  while (i < end && text[i] == '0') ++i;
+  const std::size_t first = i;
+  while (i < end && IsDecimalDigit(text[i])) ++i;
+  if (i - first > static_cast<std::size_t>(kMaxReadDigits)) {
+    stream.Skip(first + kMaxReadDigits + 1 - start);
+    Fail(msg::kShortMulOverflow);
+  }
+  std::array<unsigned char, kMaxReadDigits> digits;
+  const int count = static_cast<int>(i - first);
+  for (int k = 0; k < count; ++k) digits[k] = static_cast<unsigned char>(text[first + k] - '0');
+  SetDecimal(digits.data(), count);
+  stream.Skip(i - start);
+  if (i == end) throw TStreamException(msg::kEndOfStream);
 }
 
 void TSeisu::ToText(std::string& text) const {

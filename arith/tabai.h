@@ -98,6 +98,8 @@ class TSeisu {
   // through, before the first digit with self unchanged, after it with self
   // holding the number read.
   void ReadFrom(TInputStream& stream);
+  // The same, straight from the text of a string stream.
+  void ReadFrom(StringStream& stream);
   // text := the decimal digits of self, "0" for zero.
   void ToText(std::string& text) const;
   std::string ToText() const {

@@ -7,16 +7,19 @@
 //              ~490-digit numbers, powers close to the capacity).
 // Both produce the result text. Every expression of a corpus is one that both
 // evaluate to the same text, so both do the same work. After the runs a
-// table gives expressions per second for both and their ratio.
+// table gives expressions per second for both and their ratio, and, when a
+// python3 is installed, for Python's fractions module as well.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../arith/tests/expr_gen.h"
 #include "../arith/tests/gmp_eval.h"
+#include "python_fractions.h"
 #include "requests.h"
 
 namespace {
@@ -100,17 +103,33 @@ class RateReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintTable() const {
-    std::printf("\n%-10s %8s %16s %16s %14s\n", "corpus", "size", "quotio expr/s", "GMP expr/s", "quotio / GMP");
+    const std::string python = python_fractions::FindPython();
+    std::printf("\n%-10s %6s %14s %14s %14s %10s %10s\n", "corpus", "size", "quotio expr/s", "GMP expr/s",
+                "Python expr/s", "/ GMP", "/ Python");
     for (int c = 0; c < 3; ++c) {
       const auto it = rates_.find(kCorpusNames[c]);
       if (it == rates_.end()) continue;
       const auto& r = it->second;
       const double ours = r.count("BM_EvaluateToText") ? r.at("BM_EvaluateToText") : 0;
       const double gmp = r.count("BM_GmpEvaluate") ? r.at("BM_GmpEvaluate") : 0;
-      std::printf("%-10s %8zu %16.0f %16.0f %14.3g\n", kCorpusNames[c], Corpus(c).size(), ours, gmp,
-                  gmp > 0 ? ours / gmp : 0.0);
+      std::optional<python_fractions::Rate> py;
+      if (!python.empty()) {
+        std::vector<std::string> results;
+        for (const auto& e : Corpus(c)) results.push_back(EvaluateToText(e));
+        py = python_fractions::Measure(python, Corpus(c), results);
+      }
+      std::printf("%-10s %6zu %14.0f %14.0f ", kCorpusNames[c], Corpus(c).size(), ours, gmp);
+      if (py) {
+        std::printf("%14.0f %10.3g %10.3g", py->perSecond, gmp > 0 ? ours / gmp : 0.0, ours / py->perSecond);
+        if (py->left_out > 0) std::printf("  (Python timed on %d, %d without a Python form)", py->timed, py->left_out);
+      } else {
+        std::printf("%14s %10.3g %10s", "-", gmp > 0 ? ours / gmp : 0.0, "-");
+      }
+      std::printf("\n");
     }
-    std::printf("(expressions per second of CPU time; a ratio below 1 means GMP is faster)\n");
+    std::printf("(expressions per second of CPU time; a ratio below 1 means the other is faster; %s)\n",
+                python.empty() ? "no python3 found, so no Python column"
+                               : "Python's expressions compiled before its timing");
   }
 
  private:

@@ -234,6 +234,19 @@ TEST(FastAgainstLiteral, Gcd) {
   }
 }
 
+// A stream that is not a StringStream.
+class ForwardingStream final : public TInputStream {
+ public:
+  explicit ForwardingStream(std::string_view text) : s_(text) {}
+  char Next() override { return s_.Next(); }
+  bool AtEnd() override { return s_.AtEnd(); }
+  void Back() override { s_.Back(); }
+  std::int32_t position() const { return s_.position(); }
+
+ private:
+  StringStream s_;
+};
+
 // Reading from text with junk before the number, leading zeros, lengths
 // around the 1002 decimals that fit, and texts that end right after the
 // digits; then the text and float forms of what was read.
@@ -253,22 +266,27 @@ TEST(FastAgainstLiteral, ReadingAndWriting) {
     if (!random.OneIn(4)) text += random.OneIn(2) ? ";" : "x1";
     SCOPED_TRACE(testing::Message() << "text " << text);
 
-    const auto run = [&text](auto x) {
-      StringStream s(text);
+    const auto run = [&text](auto x, auto stream) {
       std::string failure{kNoFailure};
       try {
-        x.ReadFrom(s);
+        x.ReadFrom(stream);
       } catch (const Exception& e) {
         failure = e.message();
       }
-      return std::tuple{failure, s.position(), x};
+      return std::tuple{failure, stream.position(), x};
     };
-    const auto [fastFailure, fastPosition, fast] = run(TSeisu(5));
-    const auto [literalFailure, literalPosition, literal] = run(LiteralSeisu(5));
+    const auto [literalFailure, literalPosition, literal] = run(LiteralSeisu(5), StringStream(text));
+    // The fast naturals read a string stream's text directly, any other
+    // stream character by character.
+    const auto [fastFailure, fastPosition, fast] = run(TSeisu(5), StringStream(text));
+    const auto [slowFailure, slowPosition, slow] = run(TSeisu(5), ForwardingStream(text));
     ASSERT_EQ(fastFailure, literalFailure);
+    ASSERT_EQ(slowFailure, literalFailure);
     EXPECT_EQ(fastPosition, literalPosition);
+    EXPECT_EQ(slowPosition, literalPosition);
     if (fastFailure == msg::kShortMulOverflow) continue;  // nothing promised
     ASSERT_EQ(Show(fast), Show(literal));
+    ASSERT_EQ(Show(slow), Show(literal));
     EXPECT_TRUE(WellFormed(fast));
 
     const auto toFloat = [](const auto& x) {

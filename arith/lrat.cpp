@@ -4,6 +4,7 @@
 // forms for display live in lrat_forms.cpp.
 #include "lrat.h"
 
+#include <bit>
 #include <limits>
 #include <utility>
 
@@ -230,13 +231,13 @@ void TLoRational::Power(const TLoRational& exponent) {
   TLoRational acc(1, 1);
   TLoRational base;
   base.Assign(*this);
-  TSeisu n;
-  n.Assign(exponent.Num);
-  TSeisu bit;
-  while (!n.IsZero()) {
-    n.DivMod(n, two, bit);
-    if (!bit.IsZero()) acc.MultiplyCoprime(base);
-    if (n.IsZero()) break;
+  // Halving the exponent and taking the remainder, until it is zero, walks
+  // its binary digits from the lowest: the limbs hold them already.
+  const TSeisu n(exponent.Num);
+  const int bits = n.IsZero() ? 0 : (n.Size - 1) * 64 + std::bit_width(n.Limbs[n.Size - 1]);
+  for (int i = 0; i < bits; ++i) {
+    if ((n.Limbs[i / 64] >> (i % 64)) & 1) acc.MultiplyCoprime(base);
+    if (i + 1 == bits) break;  // the halved exponent is zero
     base.Multiply(base);
   }
   Assign(acc);

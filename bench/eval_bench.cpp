@@ -91,6 +91,41 @@ void BM_GmpEvaluate(benchmark::State& state) {
 BENCHMARK(BM_EvaluateToText)->DenseRange(0, 2);
 BENCHMARK(BM_GmpEvaluate)->DenseRange(0, 2);
 
+// The slowest single expressions found inside the capacity: what one Enter
+// can cost. A power walks every bit of its exponent, squaring the base each
+// time, so a 1002-digit exponent on a base whose powers stay small (1, -1, 0,
+// the 1/0 value) is the longest loop; a 1000-digit decimal literal is read
+// digit by digit; a sum of fractions with 500-digit denominators needs the
+// largest gcds that fit.
+struct SlowExpression {
+  const char* name;
+  std::string text;
+};
+const std::vector<SlowExpression>& SlowExpressions() {
+  static const std::vector<SlowExpression> list = [] {
+    const std::string nines(1002, '9');
+    std::string digits;
+    for (int i = 0; i < 1000; ++i) digits += static_cast<char>('1' + i * 7 % 9);
+    const auto big = [](int n, char d) { return std::string(1, '9') + std::string(static_cast<std::size_t>(n - 1), d); };
+    return std::vector<SlowExpression>{
+        {"(-1)^(10^1002-1)", "(-1)^" + nines},
+        {"(0^-1)^(10^1002-1)", "(0^-1)^" + nines},
+        {"1000-digit decimal", "0." + digits},
+        {"sum of 500-digit fractions", big(499, '3') + "/" + big(500, '1') + "+" + big(499, '7') + "/" + big(500, '2')},
+        {"(999/997)^333", "(999/997)^333"},
+    };
+  }();
+  return list;
+}
+
+void BM_SlowExpression(benchmark::State& state) {
+  const SlowExpression& e = SlowExpressions()[static_cast<std::size_t>(state.range(0))];
+  for (auto _ : state) benchmark::DoNotOptimize(EvaluateToText(e.text));
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(e.name);
+}
+BENCHMARK(BM_SlowExpression)->DenseRange(0, 4);
+
 // The console output, and the rates kept for the closing table.
 class RateReporter : public benchmark::ConsoleReporter {
  public:
@@ -130,6 +165,12 @@ class RateReporter : public benchmark::ConsoleReporter {
     std::printf("(expressions per second of CPU time; a ratio below 1 means the other is faster; %s)\n",
                 python.empty() ? "no python3 found, so no Python column"
                                : "Python's expressions compiled before its timing");
+    std::printf("\n%-30s %12s\n", "slow expression", "ms each");
+    for (const auto& e : SlowExpressions()) {
+      const auto it = rates_.find(e.name);
+      if (it == rates_.end() || !it->second.count("BM_SlowExpression")) continue;
+      std::printf("%-30s %12.3f\n", e.name, 1e3 / it->second.at("BM_SlowExpression"));
+    }
   }
 
  private:

@@ -423,4 +423,23 @@ TEST(FastAgainstLiteral, ZeroDenominatorValue) {
   }
 }
 
+// Exponents of one to many limbs: only bases whose powers stay small get
+// through them; the others fail at the capacity on the way.
+TEST(FastAgainstLiteral, LongExponents) {
+  const std::string kExponents[] = {"18446744073709551615", "18446744073709551616", "-340282366920938463463374607431768211457",
+                                    std::string(1002, '9'), "-1" + std::string(1001, '0')};
+  const std::string kBases[] = {"1", "-1", "0", "2", "-1/2", "1/0"};
+  for (const std::string& exponent : kExponents) {
+    for (const std::string& base : kBases) {
+      ExpectSameRationals("Power", base == "1/0" ? "0" : base, exponent, [&base](auto& x, auto& y) {
+        if (base == "1/0") {
+          using R = std::remove_reference_t<decltype(x)>;
+          x.Power(R(-1, 1));
+        }
+        x.Power(y);
+      });
+    }
+  }
+}
+
 }  // namespace

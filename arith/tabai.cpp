@@ -87,6 +87,31 @@ const Base100Length& Lengths() {
   return table;
 }
 
+// The same rule for one word, where most values a person types live: for
+// each bit length, the powers of 100 below it and the one of exactly that
+// length (0 when none).
+struct WordLengths {
+  std::array<std::uint8_t, kLimbBits + 1> below{};
+  std::array<Limb, kLimbBits + 1> equal{};
+};
+constexpr WordLengths kWordLengths = [] {
+  WordLengths t;
+  Limb power = 1;
+  int count = 0;
+  for (int k = 0; k <= 9; ++k, power *= 100) t.equal[std::bit_width(power)] = power;  // 100^9 < 2^64
+  for (int b = 1; b <= kLimbBits; ++b) {
+    t.below[b] = static_cast<std::uint8_t>(count);
+    if (t.equal[b] != 0) ++count;
+  }
+  return t;
+}();
+
+int WordLength(Limb v) {
+  const int bits = std::bit_width(v);
+  const Limb equal = kWordLengths.equal[bits];
+  return kWordLengths.below[bits] + (equal != 0 && v >= equal ? 1 : 0);
+}
+
 // gcd of two non-zero words (binary: shifts and subtractions, no division).
 Limb WordGcd(Limb u, Limb v) {
   const int shift = std::countr_zero(u | v);
@@ -136,7 +161,9 @@ int DecimalDigits(const Limb* x, int size, unsigned char* out) {
 
 TSeisu::TSeisu(std::int32_t v) { SetValue(v); }
 
-void TSeisu::UpdateLen() { Len = static_cast<std::uint16_t>(Lengths().Of(Limbs.data(), Size)); }
+void TSeisu::UpdateLen() {
+  Len = static_cast<std::uint16_t>(Size == 0 ? 0 : Size == 1 ? WordLength(Limbs[0]) : Lengths().Of(Limbs.data(), Size));
+}
 
 void TSeisu::Normalise(int size) {
   while (size > 0 && Limbs[size - 1] == 0) --size;

@@ -234,9 +234,10 @@ void TLoRational::Power(const TLoRational& exponent) {
   // Halving the exponent and taking the remainder, until it is zero, walks
   // its binary digits from the lowest: the limbs hold them already.
   const TSeisu n(exponent.Num);
-  const int bits = n.IsZero() ? 0 : (n.Size - 1) * 64 + std::bit_width(n.Limbs[n.Size - 1]);
+  constexpr int kLimbBits = std::numeric_limits<TSeisu::Limb>::digits;
+  const int bits = n.IsZero() ? 0 : (n.Size - 1) * kLimbBits + std::bit_width(n.Limbs[n.Size - 1]);
   for (int i = 0; i < bits; ++i) {
-    if ((n.Limbs[i / 64] >> (i % 64)) & 1) acc.MultiplyCoprime(base);
+    if ((n.Limbs[i / kLimbBits] >> (i % kLimbBits)) & 1) acc.MultiplyCoprime(base);
     if (i + 1 == bits) break;  // the halved exponent is zero
     base.Multiply(base);
   }

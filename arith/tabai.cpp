@@ -491,15 +491,18 @@ void TSeisu::ReadFrom(StringStream& stream) {
   }
   SetZero();
   while (i < end && text[i] == '0') ++i;
-  const std::size_t first = i;
-  while (i < end && IsDecimalDigit(text[i])) ++i;
-  if (i - first > static_cast<std::size_t>(kMaxReadDigits)) {
-    stream.Skip(first + kMaxReadDigits + 1 - start);
-    Fail(msg::kShortMulOverflow);
-  }
   std::array<unsigned char, kMaxReadDigits> digits;
-  const int count = static_cast<int>(i - first);
-  for (int k = 0; k < count; ++k) digits[k] = static_cast<unsigned char>(text[first + k] - '0');
+  digits[0] = 0;  // read only when set, but the compiler cannot tell
+  int count = 0;
+  for (; i < end; ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) break;
+    if (count == kMaxReadDigits) {
+      stream.Skip(i + 1 - start);  // the digit that does not fit is consumed
+      Fail(msg::kShortMulOverflow);
+    }
+    digits[count++] = static_cast<unsigned char>(digit);
+  }
   SetDecimal(digits.data(), count);
   stream.Skip(i - start);
   if (i == end) throw TStreamException(msg::kEndOfStream);
@@ -513,18 +516,11 @@ void TSeisu::ToText(std::string& text) const {
     text.assign(buffer, end);
     return;
   }
-  std::array<unsigned char, kMaxDecimals> digits;
-  const int count = DecimalDigits(Limbs.data(), Size, digits.data());
+  text.resize(kMaxDecimals);
+  auto* const digits = reinterpret_cast<unsigned char*>(text.data());
+  const int count = DecimalDigits(Limbs.data(), Size, digits);
   text.resize(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) text[static_cast<std::size_t>(i)] = static_cast<char>('0' + digits[i]);
-}
-
-std::uint8_t TSeisu::Digit(int i) const {
-  if (i < 1 || i > Len) return 0;
-  std::array<unsigned char, kMaxDecimals> digits;
-  const int count = DecimalDigits(Limbs.data(), Size, digits.data());
-  const int low = count - 2 * i + 1;  // index of the digit's units place
-  return static_cast<std::uint8_t>(digits[low] + (low >= 1 ? 10 * digits[low - 1] : 0));
+  for (char& c : text) c = static_cast<char>(c + '0');
 }
 
 double TSeisu::ToFloat() const {

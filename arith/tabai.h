@@ -111,9 +111,6 @@ class TSeisu {
   // each step r*100 + digit with a 64-bit mantissa and rounded to double.
   // Throws EOverflow "浮動小数点数のオーバーフロー" beyond the double range.
   double ToFloat() const;
-  // Base-100 digit i (1 = least significant, up to Len); for checks and
-  // tests, not for arithmetic: it converts the whole value.
-  std::uint8_t Digit(int i) const;
 
   // Number of base-100 digits of the value; 0 is the value zero.
   std::uint16_t Len = 0;

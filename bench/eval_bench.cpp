@@ -164,7 +164,7 @@ class RateReporter : public benchmark::ConsoleReporter {
     }
     std::printf("(expressions per second of CPU time; a ratio below 1 means the other is faster; %s)\n",
                 python.empty() ? "no python3 found, so no Python column"
-                               : "Python's expressions compiled before its timing");
+                               : "Python's grammar parsed before its timing");
     std::printf("\n%-30s %12s\n", "slow expression", "ms each");
     for (const auto& e : SlowExpressions()) {
       const auto it = rates_.find(e.name);

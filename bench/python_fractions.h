@@ -3,8 +3,11 @@
 // values (the translation follows the calculator's grammar: a sign before a
 // power applies after it, powers group to the right), compiled once, and
 // evaluated by a python3 child that reports expressions per second of CPU
-// time. Compiling is left out of the timing, so the column flatters Python.
-// Lines whose Python result text differs from ours are left out and counted.
+// time. Python then does the same work as EvaluateToText: its literals stay
+// decimal strings that int() converts at run time, and the result is written
+// with str(); only the grammar is parsed before the timing, which flatters
+// Python a little. Lines whose Python result text differs from ours are left
+// out and counted.
 #pragma once
 
 #include <cstdio>
@@ -104,7 +107,7 @@ class Translator {
       num.erase(0, std::min(num.find_first_not_of('0'), num.size() - 1));
       den = "1" + std::string(fraction.size(), '0');
     }
-    return sign + "F(" + num + "," + den + ")";
+    return sign + "F(int('" + num + "'),int('" + den + "'))";
   }
 
   std::string_view s_;

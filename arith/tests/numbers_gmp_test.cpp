@@ -2,7 +2,7 @@
 // checked against GMP. Two oracles: the exact value from GMP's integers and
 // rationals, and, for the failures, a model of the same steps in GMP
 // arithmetic that applies each capacity test of the naturals where the
-// digit code applies it, so that results and failures are compared one for
+// base-100 algorithms apply it, so that results and failures are compared one for
 // one. The seed is printed; QUOTIO_SEED=<n> replays a run.
 #include <gmpxx.h>
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 // TStreamException, which the readers use as their end-of-input signal.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,11 @@ class StringStream final : public TInputStream {
 
   const std::string& text() const { return Text; }
   std::int32_t position() const { return Position; }
+  // The position advances by n characters, as n calls of Next would; at
+  // most to the end, where it stops without a failure.
+  void Skip(std::size_t n) {
+    Position = static_cast<std::int32_t>(std::min<std::size_t>(Position - 1 + n, Text.size()) + 1);
+  }
 
  private:
   const std::string Text;

@@ -4,6 +4,7 @@
 // forms for display live in lrat_forms.cpp.
 #include "lrat.h"
 
+#include <bit>
 #include <limits>
 #include <utility>
 
@@ -83,12 +84,16 @@ void TLoRational::Reduce() {
 }
 
 void TLoRational::ToCommonDenominator(TLoRational& other) {
+  TSeisu g;
+  ToCommonDenominator(other, g);
+}
+
+void TLoRational::ToCommonDenominator(TLoRational& other, TSeisu& g) {
   // self = a/b, other = c/d.
   TSeisu& a = Num;
   TSeisu& b = Den;
   TSeisu& c = other.Num;
   TSeisu& d = other.Den;
-  TSeisu g;
   TSeisu t;
   TSeisu lcm;
   TSeisu dropped;
@@ -102,6 +107,25 @@ void TLoRational::ToCommonDenominator(TLoRational& other) {
   d.Assign(lcm);
 }
 
+void TLoRational::ReduceSum(const TSeisu& g) {
+  // Over b/g * d/g * g with a/b and c/d in lowest terms, the sum's numerator
+  // a * d/g +- c * b/g has no factor in common with b/g or d/g, so its gcd
+  // with the denominator is its gcd with g: a far smaller gcd than Reduce's.
+  // A zero sum and the zero denominator take the plain road.
+  if (Num.IsZero() || Den.IsZero()) {
+    Reduce();
+    return;
+  }
+  // Fails where Reduce's gcd would; after that no step below can fail.
+  if (TSeisu::GcdRefuses(Num, Den)) throw TSeisuException(msg::kDividendTooLarge);
+  TSeisu common;
+  TSeisu dropped;
+  common.Gcd(Num, g);
+  if (common.EqualsDigit(1)) return;
+  Num.DivMod(Num, common, dropped);
+  Den.DivMod(Den, common, dropped);
+}
+
 void TLoRational::Add(const TLoRational& other) {
   if (Sign == other.Sign) {
     AddMagnitude(other);
@@ -113,22 +137,24 @@ void TLoRational::Add(const TLoRational& other) {
 void TLoRational::AddMagnitude(const TLoRational& other) {
   TLoRational copy;  // other itself is never changed
   copy.Assign(other);
-  ToCommonDenominator(copy);
+  TSeisu g;
+  ToCommonDenominator(copy, g);
   Num.Add(copy.Num);
-  Reduce();
+  ReduceSum(g);
 }
 
 void TLoRational::SubtractMagnitude(const TLoRational& other) {
   TLoRational copy;
   copy.Assign(other);
-  ToCommonDenominator(copy);
+  TSeisu g;
+  ToCommonDenominator(copy, g);
   if (Num.Compare(copy.Num) == 2) {
     Num.Difference(copy.Num, Num);
     Sign = -Sign;
   } else {
     Num.Difference(Num, copy.Num);
   }
-  Reduce();
+  ReduceSum(g);
 }
 
 void TLoRational::Subtract(TLoRational& other) {
@@ -144,26 +170,47 @@ void TLoRational::Subtract(TLoRational& other) {
 
 void TLoRational::Multiply(const TLoRational& other) {
   // self = a/b, other = c/d. Both are in lowest terms, so the cross-cancelled
-  // products are the reduced result. When other is self, g1 and g2 are 1 and
-  // the divisions leave a and b as they were, so c and d still read a and b.
+  // products are the reduced result, and the Reduce that would follow them
+  // changes nothing: its gcd is 1, and it cannot fail, as both products have
+  // passed the product's length test and so have at most 500 digits.
   TSeisu& a = Num;
   TSeisu& b = Den;
   const TSeisu& c = other.Num;
   const TSeisu& d = other.Den;
   Sign *= other.Sign;
-  TSeisu g1;
-  TSeisu g2;
-  TSeisu t;
-  TSeisu dropped;
-  g1.Gcd(a, d);
-  g2.Gcd(b, c);
-  a.DivMod(a, g1, dropped);
-  t.DivMod(c, g2, dropped);
-  a.Mul(t);
-  b.DivMod(b, g2, dropped);
-  t.DivMod(d, g1, dropped);
-  b.Mul(t);
-  Reduce();
+  if (&other == this) {
+    // Squaring: g1 and g2 are gcd(a, b) = 1, which the gcd's length test
+    // may still refuse.
+    if (TSeisu::GcdRefuses(a, b)) throw TSeisuException(msg::kDividendTooLarge);
+    a.Mul(a);
+    b.Mul(b);
+  } else {
+    TSeisu g1;
+    TSeisu g2;
+    TSeisu t;
+    TSeisu dropped;
+    g1.Gcd(a, d);
+    g2.Gcd(b, c);
+    a.DivMod(a, g1, dropped);
+    t.DivMod(c, g2, dropped);
+    a.Mul(t);
+    b.DivMod(b, g2, dropped);
+    t.DivMod(d, g1, dropped);
+    b.Mul(t);
+  }
+  if (Num.IsZero()) Sign = 1;
+}
+
+void TLoRational::MultiplyCoprime(const TLoRational& other) {
+  // Multiply with g1 = gcd(a, d) = 1 and g2 = gcd(b, c) = 1 known: the
+  // divisions by them change nothing; only the gcds' length test remains.
+  if (TSeisu::GcdRefuses(Num, other.Den) || TSeisu::GcdRefuses(Den, other.Num)) {
+    throw TSeisuException(msg::kDividendTooLarge);
+  }
+  Sign *= other.Sign;
+  Num.Mul(other.Num);
+  Den.Mul(other.Den);
+  if (Num.IsZero()) Sign = 1;
 }
 
 void TLoRational::Divide(TLoRational& other) {
@@ -184,13 +231,14 @@ void TLoRational::Power(const TLoRational& exponent) {
   TLoRational acc(1, 1);
   TLoRational base;
   base.Assign(*this);
-  TSeisu n;
-  n.Assign(exponent.Num);
-  TSeisu bit;
-  while (!n.IsZero()) {
-    n.DivMod(n, two, bit);
-    if (!bit.IsZero()) acc.Multiply(base);
-    if (n.IsZero()) break;
+  // Halving the exponent and taking the remainder, until it is zero, walks
+  // its binary digits from the lowest: the limbs hold them already.
+  const TSeisu n(exponent.Num);
+  constexpr int kLimbBits = std::numeric_limits<TSeisu::Limb>::digits;
+  const int bits = n.IsZero() ? 0 : (n.Size - 1) * kLimbBits + std::bit_width(n.Limbs[n.Size - 1]);
+  for (int i = 0; i < bits; ++i) {
+    if ((n.Limbs[i / kLimbBits] >> (i % kLimbBits)) & 1) acc.MultiplyCoprime(base);
+    if (i + 1 == bits) break;  // the halved exponent is zero
     base.Multiply(base);
   }
   Assign(acc);

@@ -32,6 +32,8 @@ class TLoRational {
   // Rewrites self and other over the least common multiple of their
   // denominators; neither is reduced.
   void ToCommonDenominator(TLoRational& other);
+  // The same, leaving the gcd of the two denominators in g.
+  void ToCommonDenominator(TLoRational& other, TSeisu& g);
   // self := self + other; other must not be self.
   void Add(const TLoRational& other);
   void AddMagnitude(const TLoRational& other);
@@ -63,6 +65,16 @@ class TLoRational {
   // "ERROR" for 1/0.
   std::string ToDecimalText() const;
 
+ private:
+  // Reduce after ToCommonDenominator(other, g) and a sum or difference of
+  // the numerators; the same result and failures as Reduce.
+  void ReduceSum(const TSeisu& g);
+  // Multiply by other when the cross gcds are known to be 1, as between two
+  // powers of one fraction in lowest terms (Power's accumulator and base).
+  // other must not be self.
+  void MultiplyCoprime(const TLoRational& other);
+
+ public:
   TSeisu Num;
   TSeisu Den{1};
   std::int32_t Sign = 1;

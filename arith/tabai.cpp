@@ -1,367 +1,526 @@
-// Base-100 naturals: schoolbook addition, subtraction and multiplication,
-// short division, Knuth's Algorithm D, and Euclid's gcd. This is the plain
-// reference arithmetic: each operation runs its steps in the documented
-// order, which the aliasing rules of tabai.h depend on, and each capacity
-// test compares with MaxDigits at exactly the documented boundary, so that a
-// faster implementation can be checked against it result for result and
-// failure for failure.
+// Naturals in binary limbs with GMP's kernels, keeping the base-100 digit
+// count exact. Every operation gives the value, the failure and the message
+// that digit-by-digit base-100 arithmetic gives: each capacity test is made on
+// Len, the number of base-100 digits, at the same point as there, and a test
+// that the digit algorithms would only meet deep inside (the long division
+// inside Euclid's gcd) is decided up front from the operands' lengths.
 #include "tabai.h"
 
+#include <gmp.h>
+
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <type_traits>
+#include <vector>
 
 #include "Messages.h"
 
+static_assert(std::is_same_v<mp_limb_t, TSeisu::Limb> && GMP_NUMB_BITS == 64,
+              "the limbs are GMP's 64-bit limbs without nail bits");
+
 namespace {
 
-constexpr int kBase = 100;
+using Limb = TSeisu::Limb;
+constexpr int kLimbBits = 64;
+constexpr int kMaxBits = TSeisu::MaxLimbs * kLimbBits;
+// Decimal digits of the largest value the limbs can hold, plus GMP's spare character.
+constexpr int kMaxDecimals = kMaxBits * 31 / 100 + 2;
+// Significant decimal digits that fit: 501 base-100 digits.
+constexpr int kMaxReadDigits = 2 * TSeisu::MaxDigits;
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void Fail(std::string_view message) { throw TSeisuException(message); }
 
+int BitLength(const Limb* x, int size) { return size * kLimbBits - std::countl_zero(x[size - 1]); }
+
+// The base-100 length of a binary value from its bit length and at most one
+// comparison. Between 2^(b-1) and 2^b lies at most one power of 100 (it
+// grows by more than a factor of 2), so the bit length b alone decides the
+// length unless a power of 100 has exactly b bits; then the comparison with
+// it does.
+class Base100Length {
+ public:
+  Base100Length() {
+    equal_.fill(-1);
+    std::vector<Limb> power{1};
+    for (int k = 0;; ++k) {
+      const int size = static_cast<int>(power.size());
+      const int bits = BitLength(power.data(), size);
+      if (bits > kMaxBits) break;
+      equal_[bits] = static_cast<std::int16_t>(k);
+      offset_.push_back(limbs_.size());
+      limbs_.insert(limbs_.end(), power.begin(), power.end());
+      const Limb carry = mpn_mul_1(power.data(), power.data(), size, 100);
+      if (carry != 0) power.push_back(carry);
+    }
+    int count = 0;  // powers with fewer bits than b
+    for (int b = 1; b <= kMaxBits; ++b) {
+      below_[b] = static_cast<std::int16_t>(count);
+      if (equal_[b] >= 0) ++count;
+    }
+  }
+
+  int Of(const Limb* x, int size) const {
+    if (size == 0) return 0;
+    const int bits = BitLength(x, size);
+    int len = below_[bits];
+    const int k = equal_[bits];
+    if (k >= 0 && mpn_cmp(x, limbs_.data() + offset_[k], size) >= 0) ++len;
+    return len;
+  }
+
+ private:
+  std::vector<Limb> limbs_;            // 100^0, 100^1, ... one after the other
+  std::vector<std::size_t> offset_;    // where 100^k starts in limbs_
+  std::array<std::int16_t, kMaxBits + 1> below_{};  // powers of 100 shorter than b bits
+  std::array<std::int16_t, kMaxBits + 1> equal_{};  // the k with 100^k of b bits, or -1
+};
+
+const Base100Length& Lengths() {
+  static const Base100Length table;
+  return table;
+}
+
+// The same rule for one word, where most values a person types live: for
+// each bit length, the powers of 100 below it and the one of exactly that
+// length (0 when none).
+struct WordLengths {
+  std::array<std::uint8_t, kLimbBits + 1> below{};
+  std::array<Limb, kLimbBits + 1> equal{};
+};
+constexpr WordLengths kWordLengths = [] {
+  WordLengths t;
+  Limb power = 1;
+  int count = 0;
+  for (int k = 0; k <= 9; ++k, power *= 100) t.equal[std::bit_width(power)] = power;  // 100^9 < 2^64
+  for (int b = 1; b <= kLimbBits; ++b) {
+    t.below[b] = static_cast<std::uint8_t>(count);
+    if (t.equal[b] != 0) ++count;
+  }
+  return t;
+}();
+
+int WordLength(Limb v) {
+  const int bits = std::bit_width(v);
+  const Limb equal = kWordLengths.equal[bits];
+  return kWordLengths.below[bits] + (equal != 0 && v >= equal ? 1 : 0);
+}
+
+// gcd of two non-zero words (binary: shifts and subtractions, no division).
+Limb WordGcd(Limb u, Limb v) {
+  const int shift = std::countr_zero(u | v);
+  u >>= std::countr_zero(u);
+  do {
+    v >>= std::countr_zero(v);
+    if (u > v) std::swap(u, v);
+    v -= u;
+  } while (v != 0);
+  return u << shift;
+}
+
+// Trailing zero bits of a non-zero value.
+int TrailingZeros(const Limb* x) {
+  int limbs = 0;
+  while (x[limbs] == 0) ++limbs;
+  return limbs * kLimbBits + std::countr_zero(x[limbs]);
+}
+
+// dst := src >> shift (src non-zero); returns dst's size, top limb non-zero.
+int ShiftRight(Limb* dst, const Limb* src, int size, int shift) {
+  const int limbs = shift / kLimbBits;
+  const int bits = shift % kLimbBits;
+  const int n = size - limbs;
+  if (bits == 0) {
+    std::copy_n(src + limbs, n, dst);
+  } else {
+    mpn_rshift(dst, src + limbs, n, static_cast<unsigned>(bits));
+  }
+  return dst[n - 1] != 0 ? n : n - 1;
+}
+
+// The decimal digits (values 0..9, most significant first, no leading zero)
+// of a non-zero value into out; returns their count.
+int DecimalDigits(const Limb* x, int size, unsigned char* out) {
+  std::array<Limb, TSeisu::MaxLimbs + 1> scratch;  // mpn_get_str overwrites its input
+  std::copy_n(x, size, scratch.data());
+  int count = static_cast<int>(mpn_get_str(out, 10, scratch.data(), size));
+  int lead = 0;
+  while (out[lead] == 0) ++lead;
+  count -= lead;
+  std::copy_n(out + lead, count, out);
+  return count;
+}
+
 }  // namespace
 
 TSeisu::TSeisu(std::int32_t v) { SetValue(v); }
 
+void TSeisu::UpdateLen() {
+  Len = static_cast<std::uint16_t>(Size == 0 ? 0 : Size == 1 ? WordLength(Limbs[0]) : Lengths().Of(Limbs.data(), Size));
+}
+
+void TSeisu::Normalise(int size) {
+  while (size > 0 && Limbs[size - 1] == 0) --size;
+  Size = static_cast<std::uint16_t>(size);
+  UpdateLen();
+}
+
+void TSeisu::SetLimb(Limb v) {
+  Limbs[0] = v;
+  Size = v != 0 ? 1 : 0;
+  UpdateLen();
+}
+
 void TSeisu::SetValue(std::int32_t v) {
   if (v < 0) Fail(msg::kNegativeNumber);
-  Len = 0;
-  while (v != 0) {
-    ++Len;
-    Digits[Len] = static_cast<std::uint8_t>(v % kBase);
-    v /= kBase;
-  }
+  SetLimb(static_cast<Limb>(v));
 }
 
 void TSeisu::Assign(const TSeisu& src) {
   if (&src == this) return;
   Len = src.Len;
-  std::copy_n(src.Digits.data(), Len + 1, Digits.data());
+  Size = src.Size;
+  std::copy_n(src.Limbs.data(), Size, Limbs.data());
 }
 
 std::uint8_t TSeisu::Compare(const TSeisu& b) const {
   if (&b == this) return 1;
-  if (b.Len < Len) return 0;
-  if (b.Len > Len) return 2;
-  // The two sentinels differ, so the scan stops at index 0 at the latest.
-  const std::uint8_t* const x = Digits.data();
-  const std::uint8_t* const y = b.Digits.data();
-  Digits[0] = 0;
-  b.Digits[0] = 1;
-  int i = Len;
-  while (x[i] == y[i]) --i;
-  if (i == 0) return 1;
-  return x[i] > y[i] ? 0 : 2;
+  if (Len != b.Len) return Len > b.Len ? 0 : 2;
+  if (Size != b.Size) return Size > b.Size ? 0 : 2;
+  const int c = mpn_cmp(Limbs.data(), b.Limbs.data(), Size);
+  return c > 0 ? 0 : c == 0 ? 1 : 2;
 }
 
 void TSeisu::Sum(const TSeisu& a, const TSeisu& b) {
-  const TSeisu& longer = a.Len >= b.Len ? a : b;
-  const TSeisu& shorter = a.Len >= b.Len ? b : a;
-  const int longLen = longer.Len;
-  const int shortLen = shorter.Len;
-  const std::uint8_t* const l = longer.Digits.data();
-  const std::uint8_t* const s = shorter.Digits.data();
-  std::uint8_t* const x = Digits.data();
-  // Each cell of self is written only after the same cell of both operands
-  // has been read: that is what lets self be an operand.
-  int carry = 0;
-  int i = 1;
-  for (; i <= shortLen; ++i) {
-    const int t = l[i] + s[i] + carry;
-    carry = t >= kBase ? 1 : 0;
-    x[i] = static_cast<std::uint8_t>(t - carry * kBase);
-  }
-  for (; i <= longLen && carry == 1; ++i) {
-    const int t = l[i] + 1;
-    carry = t >= kBase ? 1 : 0;
-    x[i] = static_cast<std::uint8_t>(t - carry * kBase);
-  }
-  for (; i <= longLen; ++i) x[i] = l[i];
-  if (carry == 0) {
-    Len = static_cast<std::uint16_t>(longLen);
+  const TSeisu& longer = a.Size >= b.Size ? a : b;
+  const TSeisu& shorter = a.Size >= b.Size ? b : a;
+  if (shorter.Size == 0) {
+    Assign(longer);
     return;
   }
-  if (longLen == MaxDigits) Fail(msg::kLongAddOverflow);
-  Len = static_cast<std::uint16_t>(longLen + 1);
-  Digits[Len] = 1;
+  const int n = longer.Size;
+  const Limb carry = mpn_add(Limbs.data(), longer.Limbs.data(), n, shorter.Limbs.data(), shorter.Size);
+  Limbs[n] = carry;
+  Normalise(n + 1);
+  // The sum has one digit more than the longer operand exactly when a carry
+  // leaves its top digit; that fails only from 501 digits.
+  if (Len > MaxDigits) {
+    SetZero();
+    Fail(msg::kLongAddOverflow);
+  }
 }
 
 void TSeisu::Add(const TSeisu& b) { Sum(*this, b); }
 
 void TSeisu::Difference(const TSeisu& a, const TSeisu& b) {
-  if (a.Len < b.Len) Fail(msg::kLongSubNegative);
-  const int aLen = a.Len;
-  const int bLen = b.Len;
-  const std::uint8_t* const ad = a.Digits.data();
-  const std::uint8_t* const bd = b.Digits.data();
-  std::uint8_t* const x = Digits.data();
-  int borrow = 0;
-  int i = 1;
-  for (; i <= bLen; ++i) {
-    const int t = ad[i] - bd[i] - borrow;
-    borrow = t < 0 ? 1 : 0;
-    x[i] = static_cast<std::uint8_t>(t + borrow * kBase);
+  if (a.Compare(b) == 2) Fail(msg::kLongSubNegative);
+  if (b.Size == 0) {
+    Assign(a);
+    return;
   }
-  for (; i <= aLen && borrow == 1; ++i) {
-    const int t = ad[i] - 1;
-    borrow = t < 0 ? 1 : 0;
-    x[i] = static_cast<std::uint8_t>(t + borrow * kBase);
-  }
-  for (; i <= aLen; ++i) x[i] = ad[i];
-  int len = aLen;
-  x[0] = 1;  // stops the strip at 0: a - a gives Len 0
-  while (x[len] == 0) --len;
-  Len = static_cast<std::uint16_t>(len);
-  if (borrow == 1) Fail(msg::kLongSubNegative);
+  const int n = a.Size;
+  mpn_sub(Limbs.data(), a.Limbs.data(), n, b.Limbs.data(), b.Size);
+  Normalise(n);
 }
 
 void TSeisu::AddDigit(std::uint8_t d) {
-  if (Len == 0) {
-    if (d > 0) {
-      Len = 1;
-      Digits[1] = d;
-    }
+  if (Size == 0) {
+    SetLimb(d);
     return;
   }
-  int t = Digits[1] + d;
-  int i = 1;
-  while (i < Len && t >= kBase) {
-    Digits[i] = static_cast<std::uint8_t>(t - kBase);
-    ++i;
-    t = Digits[i] + 1;
+  const Limb carry = mpn_add_1(Limbs.data(), Limbs.data(), Size, d);
+  if (carry != 0) Limbs[Size++] = carry;
+  UpdateLen();
+  if (Len > MaxDigits) {
+    SetZero();
+    Fail(msg::kDigitOverflow);
   }
-  if (t < kBase) {
-    Digits[i] = static_cast<std::uint8_t>(t);
-    return;
-  }
-  // The carry leaves the top digit (i = Len).
-  if (i == MaxDigits) Fail(msg::kDigitOverflow);
-  Digits[i] = static_cast<std::uint8_t>(t - kBase);
-  Len = static_cast<std::uint16_t>(i + 1);
-  Digits[Len] = 1;
 }
 
 void TSeisu::MulDigit(std::uint8_t d) {
-  if (d == 0) {
-    Len = 0;
+  if (d == 0 || Size == 0) {
+    SetZero();
     return;
   }
-  std::uint8_t* const x = Digits.data();
-  int carry = 0;
-  for (int i = 1; i <= Len; ++i) {
-    const int t = carry + x[i] * d;
-    x[i] = static_cast<std::uint8_t>(t % kBase);
-    carry = t / kBase;
+  const Limb carry = mpn_mul_1(Limbs.data(), Limbs.data(), Size, d);
+  if (carry != 0) Limbs[Size++] = carry;
+  UpdateLen();
+  if (Len > MaxDigits) {
+    SetZero();
+    Fail(msg::kShortMulOverflow);
   }
-  if (carry == 0) return;
-  if (Len == MaxDigits) Fail(msg::kShortMulOverflow);
-  ++Len;
-  Digits[Len] = static_cast<std::uint8_t>(carry);
 }
+
+namespace {
+
+// p := a * b for non-zero a and b; p must not overlap them. Returns the
+// limbs written (a.Size + b.Size; the top one may be 0).
+int MulLimbs(Limb* p, const TSeisu& a, const TSeisu& b) {
+  if (&a == &b) {
+    mpn_sqr(p, a.Limbs.data(), a.Size);
+  } else if (a.Size >= b.Size) {
+    mpn_mul(p, a.Limbs.data(), a.Size, b.Limbs.data(), b.Size);
+  } else {
+    mpn_mul(p, b.Limbs.data(), b.Size, a.Limbs.data(), a.Size);
+  }
+  return a.Size + b.Size;
+}
+
+}  // namespace
 
 void TSeisu::AddProduct(const TSeisu& a, const TSeisu& b) {
   if (a.IsZero() || b.IsZero()) return;
   const int productLen = a.Len + b.Len;
   const int n = productLen > Len ? productLen : Len + 1;
   if (n >= MaxDigits) Fail(msg::kLongMulOverflow);
-  // Cell n + 1 (at most MaxDigits) is cleared too: a self that is not zero
-  // may carry into it. The system's callers pass a zero self, for which the
-  // product fits in n cells and that cell stays 0.
-  std::uint8_t* const x = Digits.data();
-  const std::uint8_t* const ad = a.Digits.data();
-  const int aLen = a.Len;
-  for (int i = Len + 1; i <= n + 1; ++i) x[i] = 0;
-  for (int j = 1; j <= b.Len; ++j) {
-    const int d = b.Digits[j];
-    if (d == 0) continue;
-    int carry = 0;
-    int k = j;
-    for (; k <= j + aLen - 1; ++k) {
-      const int t = carry + ad[k - j + 1] * d + x[k];
-      x[k] = static_cast<std::uint8_t>(t % kBase);
-      carry = t / kBase;
-    }
-    int t = carry + x[k];
-    while (t >= kBase) {
-      x[k] = static_cast<std::uint8_t>(t - kBase);
-      ++k;
-      t = x[k] + 1;
-    }
-    x[k] = static_cast<std::uint8_t>(t);
+  // The digit counts add up to 500 at most, so the product has at most 53
+  // limbs, and self + product (at most 500 digits) fits as well.
+  if (Size == 0) {
+    Normalise(MulLimbs(Limbs.data(), a, b));
+    return;
   }
-  if (Digits[n + 1] != 0) {
-    Len = static_cast<std::uint16_t>(n + 1);
+  std::array<Limb, 2 * MaxLimbs> product;
+  const int pn = MulLimbs(product.data(), a, b);
+  Limb carry;
+  int n2;
+  if (pn >= Size) {
+    carry = mpn_add(Limbs.data(), product.data(), pn, Limbs.data(), Size);
+    n2 = pn;
   } else {
-    Len = static_cast<std::uint16_t>(Digits[n] == 0 ? n - 1 : n);
+    carry = mpn_add(Limbs.data(), Limbs.data(), Size, product.data(), pn);
+    n2 = Size;
   }
+  Limbs[n2] = carry;
+  Normalise(n2 + 1);
 }
 
 void TSeisu::Product(const TSeisu& a, const TSeisu& b) {
-  Len = 0;
+  SetZero();
   AddProduct(a, b);
 }
 
 void TSeisu::Mul(const TSeisu& b) {
-  TSeisu product;  // lets b be self
-  product.AddProduct(*this, b);
-  Assign(product);
+  if (IsZero() || b.IsZero()) {
+    SetZero();
+    return;
+  }
+  if (Len + b.Len >= MaxDigits) Fail(msg::kLongMulOverflow);
+  if (b.EqualsDigit(1)) return;
+  if (EqualsDigit(1)) {
+    Assign(b);
+    return;
+  }
+  if (Size == 1 && b.Size == 1) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(Limbs[0]) * b.Limbs[0];
+    Limbs[0] = static_cast<Limb>(p);
+    Limbs[1] = static_cast<Limb>(p >> kLimbBits);
+    Normalise(2);
+    return;
+  }
+  std::array<Limb, 2 * MaxLimbs> product;  // lets b be self
+  const int pn = MulLimbs(product.data(), *this, b);
+  std::copy_n(product.data(), pn, Limbs.data());
+  Normalise(pn);
 }
 
 void TSeisu::DivDigit(const TSeisu& a, std::uint8_t d, std::uint8_t& rem) {
-  const int aLen = a.Len;
-  const std::uint8_t* const ad = a.Digits.data();
-  std::uint8_t* const x = Digits.data();
-  // r div d by a multiplication: with m = ceil(2^21 / d), r * m / 2^21
-  // exceeds r / d by less than 9900 / 2^21 < 1/99, too little to reach the
-  // next integer, since r < 100 * d <= 9900 and r / d is at most 1 - 1/d
-  // below it. A hardware division per digit would cost most of Euclid's time.
-  const std::uint32_t reciprocal = ((1u << 21) + d - 1) / d;
-  std::uint32_t r = 0;
-  for (int i = aLen; i >= 1; --i) {
-    r = r * kBase + ad[i];
-    const std::uint32_t digit = (r * reciprocal) >> 21;
-    x[i] = static_cast<std::uint8_t>(digit);
-    r -= digit * d;
+  if (a.IsZero() || d == 1) {
+    Assign(a);
+    rem = 0;
+    return;
   }
-  rem = static_cast<std::uint8_t>(r);
-  Len = static_cast<std::uint16_t>(aLen);
-  if (Len > 0 && Digits[Len] == 0) --Len;  // only the top digit can be 0
+  const int n = a.Size;
+  rem = static_cast<std::uint8_t>(mpn_divrem_1(Limbs.data(), 0, a.Limbs.data(), n, d));
+  Normalise(n);
 }
 
 void TSeisu::DivMod(const TSeisu& a, const TSeisu& b, TSeisu& r) {
   if (b.IsZero()) Fail(msg::kDivideByZero);
   if (a.Len < b.Len) {
     r.Assign(a);  // before self, which may be a, becomes zero
-    Len = 0;
+    SetZero();
     return;
   }
   if (b.Len == 1) {
     std::uint8_t rem = 0;
-    DivDigit(a, b.Digits[1], rem);
-    r.Digits[1] = rem;
-    r.Len = rem != 0 ? 1 : 0;
+    DivDigit(a, static_cast<std::uint8_t>(b.Limbs[0]), rem);
+    r.SetLimb(rem);
     return;
   }
-  // The normalised dividend needs one cell more than the dividend.
+  // Long division by digits needs one cell above the dividend for its
+  // normalised form, which a 501-digit dividend does not have.
   if (a.Len == MaxDigits) Fail(msg::kDividendTooLarge);
-
-  // Normalise: u := a * f into r's cells 1..m+1, v := b * f, so that the top
-  // digit of v is at least 50. The Len fields of u and v are not used until
-  // step 8; a is not read again, so self may be a.
-  const int n = b.Len;
-  const int m = a.Len;
-  const int f = kBase / (b.Digits[n] + 1);
-  std::uint8_t* const u = r.Digits.data();
-  TSeisu divisor;
-  std::uint8_t* const v = divisor.Digits.data();
-  std::uint8_t* const q = Digits.data();
-  const std::uint8_t* const ad = a.Digits.data();
-  const std::uint8_t* const bd = b.Digits.data();
-  int carry = 0;
-  for (int i = 1; i <= m; ++i) {
-    const int t = ad[i] * f + carry;
-    u[i] = static_cast<std::uint8_t>(t % kBase);
-    carry = t / kBase;
+  if (a.Size < b.Size) {  // as many digits, but a < b
+    r.Assign(a);
+    SetZero();
+    return;
   }
-  u[m + 1] = static_cast<std::uint8_t>(carry);
-  carry = 0;
-  for (int i = 1; i <= n; ++i) {
-    const int t = bd[i] * f + carry;
-    v[i] = static_cast<std::uint8_t>(t % kBase);
-    carry = t / kBase;
+  if (a.Size == 1) {  // then b.Size is 1 too
+    const Limb x = a.Limbs[0];
+    const Limb y = b.Limbs[0];
+    r.SetLimb(x % y);
+    SetLimb(x / y);
+    return;
   }
-
-  // One quotient digit per step, from the window u[j-n..j].
-  for (int j = m + 1; j >= n + 1; --j) {
-    const int top = u[j] * kBase + u[j - 1];
-    int qhat = u[j] == v[n] ? kBase - 1 : top / v[n];
-    int rhat = top - qhat * v[n];
-    while (rhat < kBase && qhat * v[n - 1] > rhat * kBase + u[j - 2]) {
-      --qhat;
-      rhat = top - qhat * v[n];
-    }
-    // Multiply and subtract: s := u[i] - qhat * v[k] + borrow lies between
-    // -9900 and 99, so s + 9900 is not negative; its last digit is s mod 100
-    // and its quotient by 100, less 99, is floor(s / 100), the next borrow
-    // (between -99 and 0).
-    int borrow = 0;
-    for (int i = j - n; i <= j - 1; ++i) {
-      const int k = i - j + n + 1;
-      const int shifted = u[i] - qhat * v[k] + borrow + 99 * kBase;
-      u[i] = static_cast<std::uint8_t>(shifted % kBase);
-      borrow = shifted / kBase - 99;
-    }
-    // The window went below zero: qhat was one too large; add v back.
-    if (u[j] + borrow != 0) {
-      int addCarry = 0;
-      for (int i = j - n; i <= j - 1; ++i) {
-        const int k = i - j + n + 1;
-        const int t = u[i] + v[k] + addCarry;
-        addCarry = t >= kBase ? 1 : 0;
-        u[i] = static_cast<std::uint8_t>(t - addCarry * kBase);
-      }
-      --qhat;
-    }
-    q[j - n] = static_cast<std::uint8_t>(qhat);
-  }
-
-  Len = static_cast<std::uint16_t>(m - n + 1);
-  if (q[Len] == 0) --Len;
-
-  int remainderLen = n;
-  u[0] = 1;  // the strip stops at 0 for a zero remainder
-  while (u[remainderLen] == 0) --remainderLen;
-  r.Len = static_cast<std::uint16_t>(remainderLen);
-  std::uint8_t dropped = 0;
-  r.DivDigit(r, static_cast<std::uint8_t>(f), dropped);
+  std::array<Limb, MaxLimbs> quotient;  // self may be a, which is read throughout
+  const int qn = a.Size - b.Size + 1;
+  mpn_tdiv_qr(quotient.data(), r.Limbs.data(), 0, a.Limbs.data(), a.Size, b.Limbs.data(), b.Size);
+  r.Normalise(b.Size);
+  std::copy_n(quotient.data(), qn, Limbs.data());
+  Normalise(qn);
 }
 
 void TSeisu::Gcd(const TSeisu& a, const TSeisu& b) {
-  // Copied first, so self may be either operand; self is written only at
-  // the end, so a failing division leaves it unchanged.
-  TSeisu x;
-  TSeisu y;
-  TSeisu quotient;
-  TSeisu remainder;
-  x.Assign(a);
-  y.Assign(b);
-  while (!y.IsZero()) {
-    quotient.DivMod(x, y, remainder);
-    x.Assign(y);
-    y.Assign(remainder);
+  // Euclid by long division meets a 501-digit dividend and a divisor of two
+  // or more digits exactly when one operand has 501 digits and the other two
+  // or more: in the first step, or in the second when the first only swapped
+  // them. Every later dividend is a remainder, shorter than that.
+  if (GcdRefuses(a, b)) Fail(msg::kDividendTooLarge);
+  if (a.IsZero()) {
+    Assign(b);
+    return;
   }
-  Assign(x);
+  if (b.IsZero()) {
+    Assign(a);
+    return;
+  }
+  if (a.EqualsDigit(1) || b.EqualsDigit(1)) {
+    SetLimb(1);
+    return;
+  }
+  if (a.Size == 1 && b.Size == 1) {
+    SetLimb(WordGcd(a.Limbs[0], b.Limbs[0]));
+    return;
+  }
+  if (a.Size == 1 || b.Size == 1) {
+    const TSeisu& big = a.Size == 1 ? b : a;
+    const TSeisu& small = a.Size == 1 ? a : b;
+    SetLimb(mpn_gcd_1(big.Limbs.data(), big.Size, small.Limbs[0]));
+    return;
+  }
+  // mpn_gcd wants an odd operand: take out the twos of each and put back
+  // those they share.
+  std::array<Limb, MaxLimbs + 1> x;
+  std::array<Limb, MaxLimbs + 1> y;
+  const int za = TrailingZeros(a.Limbs.data());
+  const int zb = TrailingZeros(b.Limbs.data());
+  int xn = ShiftRight(x.data(), a.Limbs.data(), a.Size, za);
+  int yn = ShiftRight(y.data(), b.Limbs.data(), b.Size, zb);
+  if (xn < yn) {
+    std::swap(x, y);
+    std::swap(xn, yn);
+  }
+  std::array<Limb, MaxLimbs + 1> g;
+  int gn;
+  if (yn == 1) {
+    g[0] = mpn_gcd_1(x.data(), xn, y[0]);
+    gn = 1;
+  } else {
+    gn = static_cast<int>(mpn_gcd(g.data(), x.data(), xn, y.data(), yn));
+  }
+  const int shift = std::min(za, zb);
+  const int limbs = shift / kLimbBits;
+  const int bits = shift % kLimbBits;
+  std::fill_n(Limbs.data(), limbs, Limb{0});
+  if (bits == 0) {
+    std::copy_n(g.data(), gn, Limbs.data() + limbs);
+    Normalise(limbs + gn);
+  } else {
+    Limbs[limbs + gn] = mpn_lshift(Limbs.data() + limbs, g.data(), gn, static_cast<unsigned>(bits));
+    Normalise(limbs + gn + 1);
+  }
+}
+
+void TSeisu::SetDecimal(const unsigned char* digits, int count) {
+  if (count <= std::numeric_limits<Limb>::digits10) {
+    Limb v = 0;
+    for (int i = 0; i < count; ++i) v = v * 10 + digits[i];
+    SetLimb(v);
+    return;
+  }
+  Normalise(static_cast<int>(mpn_set_str(Limbs.data(), digits, static_cast<std::size_t>(count), 10)));
 }
 
 void TSeisu::ReadFrom(TInputStream& stream) {
+  if (auto* text = dynamic_cast<StringStream*>(&stream)) {
+    ReadFrom(*text);
+    return;
+  }
   char c = stream.Next();
   while (!IsDecimalDigit(c)) c = stream.Next();
-  Len = 0;
-  do {
-    MulDigit(10);
-    AddDigit(static_cast<std::uint8_t>(c - '0'));
-    c = stream.Next();
-  } while (IsDecimalDigit(c));
+  SetZero();
+  // The significant digits; leading zeros are dropped and use no capacity.
+  std::array<unsigned char, kMaxReadDigits> digits;
+  int count = 0;
+  try {
+    do {
+      if (count > 0 || c != '0') {
+        // Digit by digit, self * 10 of a 1002-digit self (501 base-100
+        // digits, the top one 10 or more) is where this fails.
+        if (count == kMaxReadDigits) Fail(msg::kShortMulOverflow);
+        digits[count++] = static_cast<unsigned char>(c - '0');
+      }
+      c = stream.Next();
+    } while (IsDecimalDigit(c));
+  } catch (const TStreamException&) {
+    SetDecimal(digits.data(), count);  // the number read so far
+    throw;
+  }
+  SetDecimal(digits.data(), count);
   stream.Back();
+}
+
+void TSeisu::ReadFrom(StringStream& stream) {
+  // The same steps over the text itself: the stream ends where its Next
+  // would fail, on the character after the digits otherwise, or after the
+  // digit that does not fit.
+  const std::string& text = stream.text();
+  const std::size_t end = text.size();
+  const std::size_t start = static_cast<std::size_t>(stream.position() - 1);
+  std::size_t i = start;
+  while (i < end && !IsDecimalDigit(text[i])) ++i;
+  if (i == end) {
+    stream.Skip(end - start);
+    throw TStreamException(msg::kEndOfStream);
+  }
+  SetZero();
+  while (i < end && text[i] == '0') ++i;
+  std::array<unsigned char, kMaxReadDigits> digits;
+  digits[0] = 0;  // read only when set, but the compiler cannot tell
+  int count = 0;
+  for (; i < end; ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) break;
+    if (count == kMaxReadDigits) {
+      stream.Skip(i + 1 - start);  // the digit that does not fit is consumed
+      Fail(msg::kShortMulOverflow);
+    }
+    digits[count++] = static_cast<unsigned char>(digit);
+  }
+  SetDecimal(digits.data(), count);
+  stream.Skip(i - start);
+  if (i == end) throw TStreamException(msg::kEndOfStream);
 }
 
 void TSeisu::ToText(std::string& text) const {
   text.clear();
-  if (Len == 0) {
-    text.push_back('0');
+  if (Size <= 1) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, Size == 0 ? Limb{0} : Limbs[0]).ptr;
+    text.assign(buffer, end);
     return;
   }
-  text.reserve(2 * Len);
-  const int top = Digits[Len];
-  if (top >= 10) text += static_cast<char>('0' + top / 10);
-  text += static_cast<char>('0' + top % 10);
-  const std::uint8_t* const x = Digits.data();
-  for (int i = Len - 1; i >= 1; --i) {
-    text += static_cast<char>('0' + x[i] / 10);
-    text += static_cast<char>('0' + x[i] % 10);
-  }
+  text.resize(kMaxDecimals);
+  auto* const digits = reinterpret_cast<unsigned char*>(text.data());
+  const int count = DecimalDigits(Limbs.data(), Size, digits);
+  text.resize(static_cast<std::size_t>(count));
+  for (char& c : text) c = static_cast<char>(c + '0');
 }
 
 double TSeisu::ToFloat() const {
@@ -374,10 +533,15 @@ double TSeisu::ToFloat() const {
       static_cast<long double>(std::numeric_limits<double>::max()) +
       std::ldexp(1.0L, std::numeric_limits<double>::max_exponent -
                            std::numeric_limits<double>::digits - 1);
-  if (Len == 0) return 0.0;
-  double r = Digits[Len];
-  for (int i = Len - 1; i >= 1; --i) {
-    const long double step = static_cast<long double>(r) * kBase + Digits[i];
+  if (Size == 0) return 0.0;
+  // The steps run over the base-100 digits from the top, so the rounding
+  // of each step is the one the result is defined by.
+  std::array<unsigned char, kMaxDecimals> digits;
+  const int count = DecimalDigits(Limbs.data(), Size, digits.data());
+  int i = count % 2 == 1 ? 1 : 2;
+  double r = count % 2 == 1 ? digits[0] : digits[0] * 10 + digits[1];
+  for (; i < count; i += 2) {
+    const long double step = static_cast<long double>(r) * 100 + (digits[i] * 10 + digits[i + 1]);
     if (step >= kFirstOverflow) throw EOverflow(msg::kFloatOverflow);
     r = static_cast<double>(step);
   }

@@ -7,16 +7,19 @@
 //              ~490-digit numbers, powers close to the capacity).
 // Both produce the result text. Every expression of a corpus is one that both
 // evaluate to the same text, so both do the same work. After the runs a
-// table gives expressions per second for both and their ratio.
+// table gives expressions per second for both and their ratio, and, when a
+// python3 is installed, for Python's fractions module as well.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../arith/tests/expr_gen.h"
 #include "../arith/tests/gmp_eval.h"
+#include "python_fractions.h"
 #include "requests.h"
 
 namespace {
@@ -88,6 +91,41 @@ void BM_GmpEvaluate(benchmark::State& state) {
 BENCHMARK(BM_EvaluateToText)->DenseRange(0, 2);
 BENCHMARK(BM_GmpEvaluate)->DenseRange(0, 2);
 
+// The slowest single expressions found inside the capacity: what one Enter
+// can cost. A power walks every bit of its exponent, squaring the base each
+// time, so a 1002-digit exponent on a base whose powers stay small (1, -1, 0,
+// the 1/0 value) is the longest loop; a decimal literal of 998 places is read
+// digit by digit; a sum of fractions with 500-digit denominators needs the
+// largest gcds that fit.
+struct SlowExpression {
+  const char* name;
+  std::string text;
+};
+const std::vector<SlowExpression>& SlowExpressions() {
+  static const std::vector<SlowExpression> list = [] {
+    const std::string nines(1002, '9');
+    std::string digits;
+    for (int i = 0; i < 998; ++i) digits += static_cast<char>('1' + i * 7 % 9);  // over 10^998, still reducible
+    const auto big = [](int n, char d) { return std::string(1, '9') + std::string(static_cast<std::size_t>(n - 1), d); };
+    return std::vector<SlowExpression>{
+        {"(-1)^(10^1002-1)", "(-1)^" + nines},
+        {"(0^-1)^(10^1002-1)", "(0^-1)^" + nines},
+        {"998-digit decimal", "0." + digits},
+        {"sum of 500-digit fractions", big(499, '3') + "/" + big(500, '1') + "+" + big(499, '7') + "/" + big(500, '2')},
+        {"(999/997)^333", "(999/997)^333"},
+    };
+  }();
+  return list;
+}
+
+void BM_SlowExpression(benchmark::State& state) {
+  const SlowExpression& e = SlowExpressions()[static_cast<std::size_t>(state.range(0))];
+  for (auto _ : state) benchmark::DoNotOptimize(EvaluateToText(e.text));
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(e.name);
+}
+BENCHMARK(BM_SlowExpression)->DenseRange(0, 4);
+
 // The console output, and the rates kept for the closing table.
 class RateReporter : public benchmark::ConsoleReporter {
  public:
@@ -100,17 +138,39 @@ class RateReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintTable() const {
-    std::printf("\n%-10s %8s %16s %16s %14s\n", "corpus", "size", "quotio expr/s", "GMP expr/s", "quotio / GMP");
+    const std::string python = python_fractions::FindPython();
+    std::printf("\n%-10s %6s %14s %14s %14s %10s %10s\n", "corpus", "size", "quotio expr/s", "GMP expr/s",
+                "Python expr/s", "/ GMP", "/ Python");
     for (int c = 0; c < 3; ++c) {
       const auto it = rates_.find(kCorpusNames[c]);
       if (it == rates_.end()) continue;
       const auto& r = it->second;
       const double ours = r.count("BM_EvaluateToText") ? r.at("BM_EvaluateToText") : 0;
       const double gmp = r.count("BM_GmpEvaluate") ? r.at("BM_GmpEvaluate") : 0;
-      std::printf("%-10s %8zu %16.0f %16.0f %14.3g\n", kCorpusNames[c], Corpus(c).size(), ours, gmp,
-                  gmp > 0 ? ours / gmp : 0.0);
+      std::optional<python_fractions::Rate> py;
+      if (!python.empty()) {
+        std::vector<std::string> results;
+        for (const auto& e : Corpus(c)) results.push_back(EvaluateToText(e));
+        py = python_fractions::Measure(python, Corpus(c), results);
+      }
+      std::printf("%-10s %6zu %14.0f %14.0f ", kCorpusNames[c], Corpus(c).size(), ours, gmp);
+      if (py) {
+        std::printf("%14.0f %10.3g %10.3g", py->perSecond, gmp > 0 ? ours / gmp : 0.0, ours / py->perSecond);
+        if (py->left_out > 0) std::printf("  (Python timed on %d, %d without a Python form)", py->timed, py->left_out);
+      } else {
+        std::printf("%14s %10.3g %10s", "-", gmp > 0 ? ours / gmp : 0.0, "-");
+      }
+      std::printf("\n");
     }
-    std::printf("(expressions per second of CPU time; a ratio below 1 means GMP is faster)\n");
+    std::printf("(expressions per second of CPU time; a ratio below 1 means the other is faster; %s)\n",
+                python.empty() ? "no python3 found, so no Python column"
+                               : "Python's grammar parsed before its timing");
+    std::printf("\n%-30s %12s\n", "slow expression", "ms each");
+    for (const auto& e : SlowExpressions()) {
+      const auto it = rates_.find(e.name);
+      if (it == rates_.end() || !it->second.count("BM_SlowExpression")) continue;
+      std::printf("%-30s %12.3f\n", e.name, 1e3 / it->second.at("BM_SlowExpression"));
+    }
   }
 
  private:

@@ -2,7 +2,7 @@
 // checked against GMP. Two oracles: the exact value from GMP's integers and
 // rationals, and, for the failures, a model of the same steps in GMP
 // arithmetic that applies each capacity test of the naturals where the
-// digit code applies it, so that results and failures are compared one for
+// base-100 algorithms apply it, so that results and failures are compared one for
 // one. The seed is printed; QUOTIO_SEED=<n> replays a run.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -30,27 +30,23 @@ using namespace numbers_test;
 constexpr int kCases = 5000;
 constexpr int kGcdCases = 2000;
 
-std::uint64_t SeedForThisTest() {
-  std::uint64_t seed = std::random_device{}();
-  if (const char* fixed = std::getenv("QUOTIO_SEED")) seed = std::strtoull(fixed, nullptr, 10);
-  std::cout << "[   seed   ] " << seed << " (QUOTIO_SEED=" << seed << " replays it)\n";
-  return seed;
-}
-
 // --- Conversions that do not go through the code under test -------------
 
 mpz_class ToMpz(const TSeisu& x) {
-  mpz_class r = 0;
-  for (int i = x.Len; i >= 1; --i) r = r * 100 + x.Digits[i];
+  mpz_class r;
+  mpz_import(r.get_mpz_t(), x.Size, -1, sizeof(TSeisu::Limb), 0, 0, x.Limbs.data());
   return r;
 }
 
-TSeisu FromMpz(mpz_class v) {
+int Len100(const mpz_class& v);
+
+TSeisu FromMpz(const mpz_class& v) {
+  if (Len100(v) > TSeisu::MaxDigits) throw std::logic_error("operand beyond capacity");
   TSeisu x;
-  while (v != 0) {
-    if (x.Len == TSeisu::MaxDigits) throw std::logic_error("operand beyond capacity");
-    x.Digits[++x.Len] = static_cast<std::uint8_t>(mpz_tdiv_q_ui(v.get_mpz_t(), v.get_mpz_t(), 100));
-  }
+  std::size_t size = 0;
+  mpz_export(x.Limbs.data(), &size, -1, sizeof(TSeisu::Limb), 0, 0, v.get_mpz_t());
+  x.Size = static_cast<std::uint16_t>(size);
+  x.Len = static_cast<std::uint16_t>(Len100(v));
   return x;
 }
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -41,14 +45,23 @@ std::string FailureOf(Op&& op) {
 }
 inline constexpr std::string_view kNoFailure = "no failure";
 
-// Len within capacity, every digit 0..99, no leading zero digit.
+// Within capacity, no leading zero limb, and Len the number of base-100
+// digits of the decimal text.
 inline ::testing::AssertionResult WellFormed(const TSeisu& x) {
   if (x.Len > TSeisu::MaxDigits) return ::testing::AssertionFailure() << "Len " << x.Len;
-  for (int i = 1; i <= x.Len; ++i) {
-    if (x.Digits[i] > 99) return ::testing::AssertionFailure() << "digit " << i << " is " << int(x.Digits[i]);
-  }
-  if (x.Len > 0 && x.Digits[x.Len] == 0) return ::testing::AssertionFailure() << "leading zero digit";
+  if (x.Size > TSeisu::MaxLimbs) return ::testing::AssertionFailure() << "Size " << x.Size;
+  if (x.Size > 0 && x.Limbs[x.Size - 1] == 0) return ::testing::AssertionFailure() << "leading zero limb";
+  const std::size_t decimals = x.IsZero() ? 0 : x.ToText().size();
+  if (x.Len != (decimals + 1) / 2) return ::testing::AssertionFailure() << "Len " << x.Len << " for " << decimals << " decimal digits";
   return ::testing::AssertionSuccess();
+}
+
+// A fresh seed per test, printed; QUOTIO_SEED=<n> replays a run.
+inline std::uint64_t SeedForThisTest() {
+  std::uint64_t seed = std::random_device{}();
+  if (const char* fixed = std::getenv("QUOTIO_SEED")) seed = std::strtoull(fixed, nullptr, 10);
+  std::cout << "[   seed   ] " << seed << " (QUOTIO_SEED=" << seed << " replays it)\n";
+  return seed;
 }
 
 // The rational literal read from text ("3/4", "-0.5", "7").

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Messages.h"
+#include "literal_tabai.h"
 #include "numbers_test_util.h"
 #include "tabai.h"
 
@@ -220,18 +221,21 @@ TEST(TSeisu, DivDigit) {
 }
 
 // Every step r := r * 100 + digit of a short division by d has r < 100 * d;
-// dividing each such r as a two-digit number covers them all.
+// dividing each such r as a two-digit number covers them all. The reference
+// naturals divide each step by a reciprocal, which must be exact for all.
 TEST(TSeisu, DivDigitIsExactForEveryStep) {
+  const auto check = [](auto q, int v, int d) {
+    using N = decltype(q);
+    std::uint8_t rem = 0;
+    q.DivDigit(N(v), static_cast<std::uint8_t>(d), rem);
+    const int quotient = std::stoi(q.ToText());
+    if (quotient == v / d && rem == v % d) return true;
+    ADD_FAILURE() << v << " / " << d << " gave " << quotient << " remainder " << int(rem);
+    return false;
+  };
   for (int d = 1; d <= 99; ++d) {
     for (int v = 0; v < 100 * d; ++v) {
-      TSeisu q;
-      std::uint8_t rem = 0;
-      q.DivDigit(TSeisu(v), static_cast<std::uint8_t>(d), rem);
-      const int quotient = q.Len == 0 ? 0 : q.Len == 1 ? q.Digits[1] : q.Digits[1] + 100 * q.Digits[2];
-      if (quotient != v / d || rem != v % d) {
-        ADD_FAILURE() << v << " / " << d << " gave " << quotient << " remainder " << int(rem);
-        return;
-      }
+      if (!check(TSeisu(), v, d) || !check(LiteralSeisu(), v, d)) return;
     }
   }
 }

@@ -151,13 +151,18 @@ class DdeAbuseTest : public testing::Test {
       QTest::qWait(2000);  // a bus without statistics: give the server time
     }
     ExpectServed();
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed memory in quarantine, so resident memory
+    // tells nothing of leaks in that build; its leak checker stands in.
+    return;
+#endif
     long after = RssAnonKiB(pid);
     for (QDeadlineTimer deadline(5000); after > before + kSlackKiB && !deadline.hasExpired(); QTest::qWait(200)) {
       after = RssAnonKiB(pid);
     }
     EXPECT_LE(after, before + kSlackKiB) << "RssAnon before " << before << " KiB, after " << after << " KiB";
-    std::printf("[ memory ] RssAnon before %ld KiB, peak seen %ld KiB, after %ld KiB; served in %.1f ms; rules %d\n", before,
-                peak, after, lastServedMs, rulesBefore);
+    std::printf("[ memory ] RssAnon before %ld KiB, peak seen %ld KiB, after %ld KiB; served in %.1f ms\n", before,
+                peak, after, lastServedMs);
   }
 
   // Notes the memory in the middle of the abuse, for the record.
@@ -228,6 +233,28 @@ TEST_F(DdeAbuseTest, ThousandConversationsFromOneClient) {
   for (std::size_t i = 0; i < conversations.size(); i += 2) ASSERT_TRUE(RawCall(hoarder, "Disconnect", {conversations[i]}));
   NotePeak();
   ExpectServed();  // its change is advised to the 500 loops still open
+  hoarder.Close();
+  ExpectRecovered();
+}
+
+// The two together: a client holding a thousand hot loops, reading nothing,
+// and one poke of 1 MiB. Were the data advised to every loop, a gigabyte would
+// sit at the bus for that client, and the bus would hold back everything else
+// the server sends until the client left.
+TEST_F(DdeAbuseTest, OneMiBPokeAdvisedToAThousandUnreadHotLoops) {
+  raw_bus::Client hoarder;
+  ASSERT_TRUE(hoarder.ok());
+  for (int i = 0; i < 1000; ++i) {
+    const std::optional<std::uint32_t> conversation = RawCall(hoarder, "Connect", {}, true);
+    ASSERT_TRUE(conversation);
+    ASSERT_TRUE(RawCall(hoarder, "AdviseStart", {*conversation, "QTIO"s, kCfText, true}));
+  }
+  const ClientBus poker;
+  const QDBusMessage poke =
+      Call(poker.bus, "Poke", {0u, u"QTIO"_qs, kCfText, Bytes(std::string(kMaxTransactionBytes - 1, '7') + '\0')});
+  EXPECT_EQ(poke.type(), QDBusMessage::ReplyMessage) << poke.errorMessage().toStdString();
+  NotePeak();
+  ExpectServed();
   hoarder.Close();
   ExpectRecovered();
 }

@@ -24,7 +24,6 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
@@ -173,9 +172,11 @@ class DdeAbuseTest : public testing::Test {
   void WaitForItem(const std::string& text) {
     const ClientBus client;
     const QByteArray expected = Bytes(CfTextFromLines({text}));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Call(client.bus, "Request", {0u, u"QTIO"_qs, kCfText}, 60000).arguments().value(0).toByteArray() == expected; },
-        120000));
+    const auto holds = [&] {
+      const QDBusMessage reply = Call(client.bus, "Request", {0u, u"QTIO"_qs, kCfText}, 60000);
+      return reply.arguments().value(0).toByteArray() == expected;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(holds, 120000));
   }
 
   dde_test::Server server;

@@ -17,6 +17,7 @@
 #include "CommandLine.h"
 #include "Cp932.h"
 #include "DdeLink.h"
+#include "DdeMacro.h"
 #include "DdeServer.h"
 #include "ErrorBox.h"
 #include "Eval.h"
@@ -310,15 +311,7 @@ void Tfquotio::saveSettings() {
 void Tfquotio::runBatch() { RunBatch(CommandLineParameters()); }
 
 void Tfquotio::maceval(TDdeServerConv*, const std::vector<std::string>& Msg) {
-  if (Msg.empty()) return;
-  const std::string& c = Msg.front();
-  if (c == "calc") {
-    QTIO->SetText(EvaluateToText(QTIO->Text()));
-  } else if (c == "frac") {
-    QTIO->SetText(EvaluateToFloatText(QTIO->Text()));
-  } else if (c == "tai") {
-    QTIO->SetText(EvaluateToMixedText(QTIO->Text()));
-  }
+  if (std::optional<std::string> text = MacroResult(Msg, QTIO->Text())) QTIO->SetText(*text);
 }
 
 std::string Tfquotio::EvaluateToText(std::string_view expr) const { return ::EvaluateToText(expr); }

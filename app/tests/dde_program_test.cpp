@@ -22,6 +22,7 @@
 #include "DdeClient.h"
 #include "DdeWait.h"
 #include "batch_support.h"
+#include "program_server.h"
 
 #ifdef QUOTIO_EXE
 namespace {
@@ -29,34 +30,10 @@ namespace {
 using batch_test::ReadBytes;
 using batch_test::TempDir;
 using batch_test::WriteBytes;
+using dde_test::ProgramEnvironment;
+using dde_test::Server;
 
 const QString kBusName = u"org.quotio.dde.quotio"_qs;
-
-QProcessEnvironment ProgramEnvironment(const TempDir& dir) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-  env.insert(u"XDG_RUNTIME_DIR"_qs, QString::fromStdString(dir.path()));
-  return env;
-}
-
-// A copy of quotio in a directory of its own (the settings file it writes
-// stays there), running until the end of the scope.
-class Server {
- public:
-  explicit Server(const QStringList& arguments = {}, QProcessEnvironment env = {}) {
-    std::filesystem::copy_file(QUOTIO_EXE, dir / "quotio");
-    process.setProcessEnvironment(env.isEmpty() ? ProgramEnvironment(dir) : env);
-    process.start(QString::fromStdString(dir / "quotio"), arguments);
-    process.waitForStarted(10000);
-  }
-  ~Server() {
-    process.terminate();
-    if (!process.waitForFinished(5000)) process.kill();
-    process.waitForFinished(5000);
-  }
-  TempDir dir;
-  QProcess process;
-};
 
 QDBusMessage BusCall(const char* method, const QVariant& argument) {
   QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs,

@@ -16,6 +16,16 @@ inline constexpr unsigned kCfText = 1;
 // are not processed.
 inline constexpr std::size_t kMaxTransactionBytes = std::size_t{1} << 20;
 
+// A hot advise loop gets an item's data with the change only up to this many
+// bytes (terminating zero included), which every result and any line a user
+// types fits in; a larger item is advised as to a warm loop, by a notice
+// after which the client requests the data. So a change costs the bus a
+// small message per loop whatever the item holds: a client holding many hot
+// loops and reading none cannot have one poke of 1 MiB park a copy per loop
+// at the bus, which holds the server's further messages back (every client
+// then waits) once a gigabyte of them sits unread.
+inline constexpr std::size_t kMaxHotAdviseBytes = 4096;
+
 // The lines of a zero-terminated text: the bytes before the first zero (all
 // of them when there is none), split at CR LF, at a lone CR and at a lone LF.
 // A final line end adds no empty line, so "" and "\0..." give no lines at all,

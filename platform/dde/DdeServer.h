@@ -22,7 +22,9 @@
 //   AdviseStart   item and format right: a hot or warm loop in the
 //                 conversation. Each later change of the item sends the
 //                 caller the signal Advise, with the data for a hot loop and
-//                 with empty data for a warm one (the client then requests).
+//                 with empty data for a warm one (the client then requests);
+//                 a hot loop too gets empty data for an item over
+//                 kMaxHotAdviseBytes.
 //   AdviseStop    the loop ends.
 //   Poke          item and format right and at most kMaxTransactionBytes: the
 //                 item's lines become the data's lines, the change is advised.
@@ -127,7 +129,8 @@ class TDdeServerConv : public QObject {
   std::size_t ConversationCount() const;
 
   // Sends an item's change to every conversation holding a loop on it: its
-  // data to hot loops, a notice to warm ones. Items call it on each change.
+  // data to hot loops (a notice when it is over kMaxHotAdviseBytes), a
+  // notice to warm ones. Items call it on each change.
   void PostAdvise(const TDdeServerItem& item);
 
   // The item of this component with exactly this name, or null.

@@ -159,11 +159,12 @@ void TopicObject::Execute(uint conversation, const QByteArray& command) {
 }
 
 void TopicObject::PostAdvise(const QString& item, const QByteArray& data) {
+  const QByteArray hotData = static_cast<std::size_t>(data.size()) <= kMaxHotAdviseBytes ? data : QByteArray();
   for (const auto& [number, conversation] : conversations_) {
     const auto loop = conversation.loops.find(item);
     if (loop == conversation.loops.end()) continue;
     SendTo(conversation.client, "Advise",
-           {number, item, kCfText, loop->second ? data : QByteArray()});
+           {number, item, kCfText, loop->second ? hotData : QByteArray()});
   }
 }
 

@@ -223,6 +223,18 @@ TEST_F(DdeLayer, AdviseReachesOnlyTheLoopsOnTheItem) {
   EXPECT_EQ(hot.received.front(), (std::pair{hotConversation, Bytes("1+1\r\n2+2\r\n\0"s)}));
   EXPECT_EQ(warm.received.front(), (std::pair{warmConversation, QByteArray()})) << "a notice only";
 
+  // Up to kMaxHotAdviseBytes of data a hot loop gets the data, beyond it a
+  // notice (text, CR LF and zero make the data three bytes longer).
+  for (const std::size_t length : {kMaxHotAdviseBytes - 3, kMaxHotAdviseBytes - 2}) {
+    const std::string text(length, '7');
+    item.SetText(text);
+    QTRY_COMPARE_WITH_TIMEOUT(hot.received.size(), 2u, 2000);
+    EXPECT_EQ(hot.received.back().second, length + 3 <= kMaxHotAdviseBytes ? Bytes(text + "\r\n\0"s) : QByteArray());
+    hot.received.pop_back();
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(warm.received.size(), 3u, 2000);
+  warm.received.resize(1);
+
   ASSERT_EQ(Raw(hotBus, "AdviseStop", {hotConversation, u"QTIO"_qs, 1u}).type(), QDBusMessage::ReplyMessage);
   item.SetText("3");
   QTRY_COMPARE_WITH_TIMEOUT(warm.received.size(), 2u, 2000);

@@ -1,0 +1,338 @@
+// The evaluation service of the real program under clients that misbehave,
+// on the test program's private bus. After each, a well-behaved client still
+// gets 5/6 for 1/2+1/3 with every transaction inside the client's bound, the
+// server no longer watches clients that left, and its memory comes back near
+// where it was before.
+//
+// Memory is the server's anonymous resident memory (RssAnon): heap, stacks
+// and anonymous mappings, without the pages of the program and its libraries
+// that the first uses happen to fault in. The allocator keeps some freed
+// memory (a 1 MiB message passes through several copies, and glibc raises its
+// mmap threshold once such a block is freed, so later ones come from a heap it
+// need not give back), so the check allows kSlackKiB. That is well below what
+// the bulk cases would leave behind if anything of each transaction stayed:
+// 10 000 pokes of 1 KiB each carry 10 MiB of data, and a kept message, loop or
+// conversation per transaction costs at least its data or a few hundred bytes
+// times the repetitions. The same allocator keeps the high-water mark of a
+// burst the server takes in faster than it works through (30 000 pokes sent
+// at once left 11 to 26 MiB, the same again after a second and a third
+// burst: reused, not lost), so the floods go in batches the server takes in
+// one after the other.
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "DdeData.h"
+#include "DdeNames.h"
+#include "DdeWait.h"
+#include "program_server.h"
+#include "raw_bus_client.h"
+
+#ifdef QUOTIO_EXE
+namespace {
+
+using namespace std::string_literals;
+
+const QString kBusName = u"org.quotio.dde.quotio"_qs;
+constexpr std::string_view kRawBusName = "org.quotio.dde.quotio";
+constexpr std::string_view kTopicPath = "/org/quotio/dde/dde";
+constexpr long kSlackKiB = 8 * 1024;
+
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The anonymous resident memory of a process in KiB, or -1.
+long RssAnonKiB(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("RssAnon:")) return line.mid(8).trimmed().split(' ').value(0).toLong();
+  }
+  return -1;
+}
+
+QDBusMessage BusCall(const char* interface, const char* method, const QVariant& argument) {
+  QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs,
+                                                     QString::fromLatin1(interface), QString::fromLatin1(method));
+  call << argument;
+  return dde::CallAndWait(QDBusConnection::sessionBus(), call, 5000);
+}
+
+// The match rules the bus holds for a connection (one per client the server
+// watches, besides its own), or -1 when the bus keeps no statistics.
+int MatchRules(const QString& connection) {
+  const QDBusMessage reply = BusCall("org.freedesktop.DBus.Debug.Stats", "GetConnectionStats", connection);
+  if (reply.type() != QDBusMessage::ReplyMessage) return -1;
+  const QVariantMap stats = qdbus_cast<QVariantMap>(reply.arguments().value(0));
+  return stats.contains(u"MatchRules"_qs) ? static_cast<int>(stats.value(u"MatchRules"_qs).toUInt()) : -1;
+}
+
+// A transaction of the topic "DDE" on a bus connection.
+QDBusMessage Call(const QDBusConnection& bus, const char* method, const QList<QVariant>& arguments,
+                  int timeoutMs = dde::kTransactionTimeoutMs) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(kTopicPath.data()),
+                                                     QString::fromLatin1(dde::kConversationInterface),
+                                                     QString::fromLatin1(method));
+  call.setArguments(arguments);
+  return dde::CallAndWait(bus, call, timeoutMs);
+}
+
+// A raw client's transaction; its reply's conversation number, or just that
+// the call was answered without an error.
+std::optional<std::uint32_t> RawCall(raw_bus::Client& client, std::string_view method,
+                                     const std::vector<raw_bus::Arg>& arguments, bool numberReply = false) {
+  return client.CallForU32(kRawBusName, kTopicPath, dde::kConversationInterface, method, arguments, !numberReply);
+}
+std::uint32_t RawSend(raw_bus::Client& client, std::string_view method, const std::vector<raw_bus::Arg>& arguments) {
+  return client.Send(kRawBusName, kTopicPath, dde::kConversationInterface, method, arguments);
+}
+raw_bus::Arg RawText(const std::string& text) { return raw_bus::Bytes{text + '\0'}; }
+
+// A client connection of its own, gone at the end of the scope.
+struct ClientBus {
+  ClientBus() : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)) {}
+  ~ClientBus() { QDBusConnection::disconnectFromBus(name); }
+  QString name = u"well-behaved-%1"_qs.arg(++count);
+  QDBusConnection bus;
+  static inline int count = 0;
+};
+
+class DdeAbuseTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000));
+    pid = server.process.processId();
+    serverConnection = BusCall("org.freedesktop.DBus", "GetNameOwner", kBusName).arguments().value(0).toString();
+    ASSERT_FALSE(serverConnection.isEmpty());
+    // The first exchanges set up what the server keeps for good (the bus
+    // connection's buffers, the evaluation's first allocations).
+    for (int i = 0; i < 3; ++i) ExpectServed();
+    before = RssAnonKiB(pid);
+    rulesBefore = MatchRules(serverConnection);
+    ASSERT_GT(before, 0);
+  }
+
+  // A well-behaved client on a connection of its own: poke, execute, request,
+  // each answered within the client's transaction bound.
+  void ExpectServed() {
+    const ClientBus client;
+    const auto start = std::chrono::steady_clock::now();
+    const QDBusMessage poke = Call(client.bus, "Poke", {0u, u"QTIO"_qs, kCfText, Bytes("1/2+1/3\0"s)});
+    EXPECT_EQ(poke.type(), QDBusMessage::ReplyMessage) << poke.errorMessage().toStdString();
+    const QDBusMessage execute = Call(client.bus, "Execute", {0u, Bytes("calc\0"s)});
+    EXPECT_EQ(execute.type(), QDBusMessage::ReplyMessage) << execute.errorMessage().toStdString();
+    const QDBusMessage request = Call(client.bus, "Request", {0u, u"QTIO"_qs, kCfText});
+    ASSERT_EQ(request.type(), QDBusMessage::ReplyMessage) << request.errorMessage().toStdString();
+    EXPECT_EQ(request.arguments().value(0).toByteArray(), Bytes("5/6\r\n\0"s));
+    lastServedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  // After the abusive client has gone: the server has seen it leave (it
+  // watches no client any more; the bus tells it after everything the client
+  // sent, so nothing of the client's comes between the well-behaved client's
+  // transactions), it serves, and its memory is back within kSlackKiB (given
+  // a few seconds for late frees).
+  void ExpectRecovered() {
+    if (rulesBefore >= 0) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return MatchRules(serverConnection) == rulesBefore; }, 10000))
+          << "match rules " << MatchRules(serverConnection) << ", before " << rulesBefore;
+    } else {
+      QTest::qWait(2000);  // a bus without statistics: give the server time
+    }
+    ExpectServed();
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed memory in quarantine, so resident memory
+    // tells nothing of leaks in that build; its leak checker stands in.
+    return;
+#endif
+    long after = RssAnonKiB(pid);
+    for (QDeadlineTimer deadline(5000); after > before + kSlackKiB && !deadline.hasExpired(); QTest::qWait(200)) {
+      after = RssAnonKiB(pid);
+    }
+    EXPECT_LE(after, before + kSlackKiB) << "RssAnon before " << before << " KiB, after " << after << " KiB";
+    std::printf("[ memory ] RssAnon before %ld KiB, peak seen %ld KiB, after %ld KiB; served in %.1f ms\n", before,
+                peak, after, lastServedMs);
+  }
+
+  // Notes the memory in the middle of the abuse, for the record.
+  void NotePeak() { peak = std::max(peak, RssAnonKiB(pid)); }
+
+  // Polls with a long bound until the item holds `text`: the server has
+  // worked through everything sent before it.
+  void WaitForItem(const std::string& text) {
+    const ClientBus client;
+    const QByteArray expected = Bytes(CfTextFromLines({text}));
+    const auto holds = [&] {
+      const QDBusMessage reply = Call(client.bus, "Request", {0u, u"QTIO"_qs, kCfText}, 60000);
+      return reply.arguments().value(0).toByteArray() == expected;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(holds, 120000));
+  }
+
+  dde_test::Server server;
+  qint64 pid = 0;
+  QString serverConnection;
+  long before = 0, peak = 0;
+  int rulesBefore = -1;
+  double lastServedMs = 0;
+};
+
+TEST_F(DdeAbuseTest, ClientThatConnectsAndNeverSends) {
+  raw_bus::Client silent;
+  ASSERT_TRUE(silent.ok());
+  ASSERT_TRUE(RawCall(silent, "Connect", {}, true));
+  ExpectServed();  // while it holds its conversation
+  silent.Close();
+  ExpectRecovered();
+}
+
+TEST_F(DdeAbuseTest, TenThousandPokesWithNothingRead) {
+  raw_bus::Client flood;
+  ASSERT_TRUE(flood.ok());
+  const std::optional<std::uint32_t> conversation = RawCall(flood, "Connect", {}, true);
+  ASSERT_TRUE(conversation);
+  // A hot loop as well, so every poke also sends it an advise it never reads.
+  ASSERT_TRUE(RawCall(flood, "AdviseStart", {*conversation, "QTIO"s, kCfText, true}));
+  // In batches, each taken in before the next is sent, so what is measured
+  // is what the server keeps, not how far its input queue got ahead of it
+  // (the allocator keeps that high-water mark; see above).
+  const std::string padding(1024, '0');
+  for (int i = 0; i < 10000; ++i) {
+    const std::string text = std::to_string(i) + "+" + padding;
+    ASSERT_NE(RawSend(flood, "Poke", {*conversation, "QTIO"s, kCfText, RawText(text)}), 0u);
+    if (i % 1000 == 999) {
+      WaitForItem(text);
+      NotePeak();
+    }
+  }
+  ExpectServed();  // while ten thousand replies and advises wait for it unread
+  flood.Close();
+  ExpectRecovered();
+}
+
+TEST_F(DdeAbuseTest, ThousandConversationsFromOneClient) {
+  raw_bus::Client hoarder;
+  ASSERT_TRUE(hoarder.ok());
+  std::vector<std::uint32_t> conversations;
+  for (int i = 0; i < 1000; ++i) {
+    const std::optional<std::uint32_t> conversation = RawCall(hoarder, "Connect", {}, true);
+    ASSERT_TRUE(conversation);
+    ASSERT_TRUE(RawCall(hoarder, "AdviseStart", {*conversation, "QTIO"s, kCfText, i % 2 == 0}));
+    conversations.push_back(*conversation);
+  }
+  // Half of them end properly; the rest end with the client.
+  for (std::size_t i = 0; i < conversations.size(); i += 2) ASSERT_TRUE(RawCall(hoarder, "Disconnect", {conversations[i]}));
+  NotePeak();
+  ExpectServed();  // its change is advised to the 500 loops still open
+  hoarder.Close();
+  ExpectRecovered();
+}
+
+// The two together: a client holding a thousand hot loops, reading nothing,
+// and one poke of 1 MiB. Were the data advised to every loop, a gigabyte would
+// sit at the bus for that client, and the bus would hold back everything else
+// the server sends until the client left.
+TEST_F(DdeAbuseTest, OneMiBPokeAdvisedToAThousandUnreadHotLoops) {
+  raw_bus::Client hoarder;
+  ASSERT_TRUE(hoarder.ok());
+  for (int i = 0; i < 1000; ++i) {
+    const std::optional<std::uint32_t> conversation = RawCall(hoarder, "Connect", {}, true);
+    ASSERT_TRUE(conversation);
+    ASSERT_TRUE(RawCall(hoarder, "AdviseStart", {*conversation, "QTIO"s, kCfText, true}));
+  }
+  const ClientBus poker;
+  const QDBusMessage poke =
+      Call(poker.bus, "Poke", {0u, u"QTIO"_qs, kCfText, Bytes(std::string(kMaxTransactionBytes - 1, '7') + '\0')});
+  EXPECT_EQ(poke.type(), QDBusMessage::ReplyMessage) << poke.errorMessage().toStdString();
+  NotePeak();
+  ExpectServed();
+  hoarder.Close();
+  ExpectRecovered();
+}
+
+TEST_F(DdeAbuseTest, PokesOfOneMiBAndOneByteMore) {
+  raw_bus::Client big;
+  ASSERT_TRUE(big.ok());
+  const std::optional<std::uint32_t> conversation = RawCall(big, "Connect", {}, true);
+  ASSERT_TRUE(conversation);
+  ASSERT_TRUE(RawCall(big, "AdviseStart", {*conversation, "QTIO"s, kCfText, true}));
+  // Exactly the limit, terminating zero included, in lines of a valid
+  // expression: the item takes them all, and only the first is evaluated.
+  std::string lines;
+  while (lines.size() + 9 + 1 <= kMaxTransactionBytes) lines += "1/2+1/3\r\n";
+  lines.append(kMaxTransactionBytes - 1 - lines.size(), '7');
+  ASSERT_EQ(lines.size() + 1, kMaxTransactionBytes);
+  ASSERT_TRUE(RawCall(big, "Poke", {*conversation, "QTIO"s, kCfText, RawText(lines)})) << "1 MiB is taken";
+  NotePeak();
+  EXPECT_FALSE(RawCall(big, "Poke", {*conversation, "QTIO"s, kCfText, RawText(lines + '7')}))
+      << "1 MiB + 1 byte is not processed";
+  EXPECT_FALSE(RawCall(big, "Execute", {*conversation, RawText("calc" + lines)}));
+  const ClientBus reader;
+  const QDBusMessage request = Call(reader.bus, "Request", {0u, u"QTIO"_qs, kCfText});
+  EXPECT_EQ(request.arguments().value(0).toByteArray().size(),
+            static_cast<qsizetype>(CfTextFromLines(LinesFromCfText(lines)).size()))
+      << "the item holds the 1 MiB poke, not the refused one";
+  ASSERT_TRUE(RawCall(big, "Execute", {*conversation, RawText("calc")}));
+  NotePeak();
+  ExpectServed();
+  big.Close();
+  ExpectRecovered();
+}
+
+TEST_F(DdeAbuseTest, RandomBytesExecuted) {
+  const auto seed = static_cast<unsigned>(std::random_device{}());
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937 random(seed);
+  raw_bus::Client noise;
+  ASSERT_TRUE(noise.ok());
+  const std::optional<std::uint32_t> conversation = RawCall(noise, "Connect", {}, true);
+  ASSERT_TRUE(conversation);
+  for (int i = 0; i < 500; ++i) {
+    // Mostly short texts, now and then up to 64 KiB.
+    const std::size_t length = random() % 8 == 0 ? random() % 65536 : random() % 64;
+    std::string bytes(length, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    const raw_bus::Arg data = raw_bus::Bytes{bytes};
+    if (i % 10 == 0) {
+      // Random bytes as the item, evaluated by a macro, also acknowledged.
+      ASSERT_TRUE(RawCall(noise, "Poke", {*conversation, "QTIO"s, kCfText, data})) << i;
+      ASSERT_TRUE(RawCall(noise, "Execute", {*conversation, RawText("calc")})) << i;
+    }
+    ASSERT_TRUE(RawCall(noise, "Execute", {i % 3 == 0 ? 0u : *conversation, data})) << "every execute is answered";
+  }
+  NotePeak();
+  ExpectServed();
+  noise.Close();
+  ExpectRecovered();
+}
+
+TEST_F(DdeAbuseTest, ClientVanishesInTheMiddleOfAnAdviseLoop) {
+  const std::string padding(64, '0');
+  for (int round = 0; round < 20; ++round) {
+    raw_bus::Client gone;
+    ASSERT_TRUE(gone.ok());
+    const std::optional<std::uint32_t> conversation = RawCall(gone, "Connect", {}, true);
+    ASSERT_TRUE(conversation);
+    ASSERT_TRUE(RawCall(gone, "AdviseStart", {*conversation, "QTIO"s, kCfText, round % 2 == 0}));
+    // Pokes whose advises are still on their way when the connection closes.
+    for (int i = 0; i < 200; ++i) {
+      RawSend(gone, "Poke", {*conversation, "QTIO"s, kCfText, RawText(std::to_string(i) + "+" + padding)});
+    }
+    gone.Close();
+  }
+  NotePeak();
+  ExpectRecovered();
+}
+
+}  // namespace
+#endif

@@ -1,11 +1,14 @@
 // quotio: the exact fraction calculator. Started with file names, it first
 // evaluates the first file into the second (the batch mode), then works as
-// the interactive calculator until its window is closed.
+// the interactive calculator until its window is closed. Without a display
+// it runs only the batch, on the command line.
 #include <QApplication>
 
 #include "Batch.h"
+#include "BatchWithoutWindow.h"
 #include "CommandLine.h"
 #include "Cp932.h"
+#include "DisplayProbe.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
 #include "Help.h"
@@ -17,6 +20,9 @@ int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard stream must not be taken
   // by the next file the program opens (a font, the window system's socket).
   ReserveClosedStandardStreams();
+  // Qt would end the process when it cannot reach the display; a batch needs
+  // no window, so over ssh or in a script it still runs.
+  if (argc > 1 && !DisplayAvailable(argc, argv)) return RunBatchWithoutWindow(ParametersFromArgv(argc, argv));
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   try {
     // The title shows on the task bar and as the caption of every error box.
@@ -27,7 +33,10 @@ int main(int argc, char** argv) {
     QuitOnTerminationSignals();  // a logout still saves the settings
 
     Tfquotio fquotio;
-    fquotio.show();
+    fquotio.show();  // runs the batch, which may end in an error box
+    // A signal taken while a box was up at the first show has already ended
+    // that box's loop; the main loop would not know of it.
+    if (TerminationRequested()) return 0;
     return QApplication::exec();
   } catch (...) {
     ShowCurrentException();

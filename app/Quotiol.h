@@ -80,6 +80,10 @@ class Tfquotio : public QWidget {
   void KC1Click();
   void KP1Click();
   void eva();
+  // After the user's edit: a character CP932 cannot hold becomes "?" in the
+  // line itself, as it does for the formula and the evaluation, so that the
+  // three show the same text.
+  void KeepToCp932();
 
   // Evaluates the edit line into value: the line's text enters the history
   // first (also when it fails to evaluate), then the line shows the reduced
@@ -117,8 +121,12 @@ class Tfquotio : public QWidget {
 
  private:
   void CreateControls();
+  // The edit line's own ways of taking text in (a middle-click paste, a
+  // drop), cut as the menu's paste is. True when the event was handled.
+  bool LineEntryEvent(QEvent* event);
   // The whole line with ";" appended goes to the formula.
   void RedrawFormula();
 
   const QString SettingsFile_;
+  bool ForwardingDrop_ = false;
 };

@@ -1,13 +1,20 @@
 #include "Clipboard.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include "Cp932.h"
 #include "Exception.h"
 #include "Messages.h"
 
 namespace {
+
+// A request to the clipboard's owner that took this long timed out: an
+// owner that answers does so in milliseconds, and an empty clipboard has no
+// owner to ask. The X11 platform gives up on an owner after 5 seconds.
+constexpr qint64 kNoAnswerMs = 2500;
 
 QClipboard& Clipboard() {
   QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
@@ -21,7 +28,15 @@ QClipboard& Clipboard() {
 
 void PutClipboardText(std::string_view cp932) { Clipboard().setText(FromCp932(cp932)); }
 
-std::string GetClipboardText(std::size_t limit) {
-  const std::string all = ToCp932(Clipboard().text());
+std::string GetClipboardText(std::size_t limit, ClipboardMode mode) {
+  const auto qtMode = mode == ClipboardMode::Selection ? QClipboard::Selection : QClipboard::Clipboard;
+  QClipboard& clipboard = Clipboard();
+  QElapsedTimer asked;
+  asked.start();
+  const QMimeData* data = clipboard.mimeData(qtMode);
+  const bool hasText = data && data->hasText();
+  const QString text = hasText ? data->text() : QString();
+  if (text.isEmpty() && asked.elapsed() >= kNoAnswerMs) throw Exception(msg::kClipboardOpen);
+  const std::string all = ToCp932(text);
   return std::string(Cp932Prefix(all, limit));
 }

@@ -34,8 +34,10 @@ std::string GetClipboardText(std::size_t limit, ClipboardMode mode) {
   QElapsedTimer asked;
   asked.start();
   const QMimeData* data = clipboard.mimeData(qtMode);
-  const bool hasText = data && data->hasText();
-  const QString text = hasText ? data->text() : QString();
+  // formats() once: each of hasText(), hasFormat() and the like asks the
+  // owner afresh while it has not answered, one timeout each.
+  const QStringList formats = data ? data->formats() : QStringList();
+  const QString text = formats.contains(u"text/plain"_qs) ? data->text() : QString();
   if (text.isEmpty() && asked.elapsed() >= kNoAnswerMs) throw Exception(msg::kClipboardOpen);
   const std::string all = ToCp932(text);
   return std::string(Cp932Prefix(all, limit));

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xdg-utils
+  xvfb  # an X server for the tests of the X11 clipboard
   locales  # locale sources: a test compiles a locale with a decimal comma
 )
 

@@ -324,8 +324,8 @@ void Tfquotio::loadSettings() {
   const TIniFile ini(SettingsFile_);
   // The height is the layout's: the file's is read and then overridden, as
   // the layout runs whenever the size changes.
-  const QRect stored(ini.ReadInteger(kSection, "left", x()), ini.ReadInteger(kSection, "top", y()),
-                     ini.ReadInteger(kSection, "width", width()), height());
+  const QRect stored = BoundsFromNumbers(ini.ReadInteger(kSection, "left", x()), ini.ReadInteger(kSection, "top", y()),
+                                         ini.ReadInteger(kSection, "width", width()), height());
   const QSize frame = frameGeometry().size() - size();
   const QRect bounds = PlaceOnScreen(stored, size(), ScreenAreas(), frame);
   move(bounds.topLeft());

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+QRect BoundsFromNumbers(int left, int top, int width, int height) {
+  constexpr int kFar = 1'000'000;
+  return QRect(std::clamp(left, -kFar, kFar), std::clamp(top, -kFar, kFar), std::clamp(width, 0, kFar),
+               std::clamp(height, 0, kFar));
+}
+
 bool BoundsCanBeShown(const QRect& bounds, const QList<QRect>& screens) {
   if (bounds.width() < kMinimumWindowWidth || bounds.height() <= 0) return false;
   if (screens.isEmpty()) return true;

@@ -12,6 +12,11 @@
 // one another, and the edit line would have no width left.
 inline constexpr int kMinimumWindowWidth = 120;
 
+// Bounds from the four numbers of a settings file, each first brought into a
+// range far beyond any screen (a million pixels either way), so that no edge
+// of the rectangle overflows an int; the checks below then reject them.
+QRect BoundsFromNumbers(int left, int top, int width, int height);
+
 // True when `bounds` (position and client size) can be shown: at least
 // kMinimumWindowWidth wide, a positive height, no wider or taller than the
 // largest screen, and overlapping some screen. Without screens any bounds

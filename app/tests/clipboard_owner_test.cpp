@@ -6,7 +6,6 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -15,24 +14,20 @@
 
 namespace {
 
-// An X server of the test's own, on the first free display number from 70.
+// An X server of the test's own, on a display number it picks itself.
 class VirtualX {
  public:
   VirtualX() {
     const QString program = QStandardPaths::findExecutable("Xvfb");
     if (program.isEmpty()) return;
-    for (int n = 70; n < 100 && display_.isEmpty(); ++n) {
-      if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n))) continue;
-      server_.start(program, {QString(":%1").arg(n), "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-      if (!server_.waitForStarted(5000)) return;
-      for (int i = 0; i < 200 && server_.state() == QProcess::Running; ++i) {
-        if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n))) {
-          display_ = QString(":%1").arg(n);
-          break;
-        }
-        server_.waitForFinished(50);
-      }
-    }
+    // -displayfd 1: the server writes the number it took to its standard output.
+    server_.start(program, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    if (!server_.waitForStarted(5000)) return;
+    QElapsedTimer timer;
+    timer.start();
+    while (!server_.canReadLine() && timer.elapsed() < 20000 && server_.state() == QProcess::Running)
+      server_.waitForReadyRead(100);
+    if (server_.canReadLine()) display_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
   }
   ~VirtualX() {
     server_.terminate();

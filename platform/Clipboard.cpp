@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <algorithm>
 
 #include "Cp932.h"
 #include "Exception.h"
@@ -37,7 +38,10 @@ std::string GetClipboardText(std::size_t limit, ClipboardMode mode) {
   // formats() once: each of hasText(), hasFormat() and the like asks the
   // owner afresh while it has not answered, one timeout each.
   const QStringList formats = data ? data->formats() : QStringList();
-  const QString text = formats.contains(u"text/plain"_qs) ? data->text() : QString();
+  const bool hasText = std::any_of(formats.begin(), formats.end(), [](const QString& format) {
+    return format.startsWith(u"text/plain"_qs) || format == u"text/uri-list"_qs;  // as QMimeData::text() reads
+  });
+  const QString text = hasText ? data->text() : QString();
   if (text.isEmpty() && asked.elapsed() >= kNoAnswerMs) throw Exception(msg::kClipboardOpen);
   const std::string all = ToCp932(text);
   return std::string(Cp932Prefix(all, limit));

@@ -12,6 +12,7 @@
 #include "IniFile.h"
 #include "Messages.h"
 #include "TerminationSignals.h"
+#include "virtual_x.h"
 #include "window_support.h"
 
 namespace {
@@ -153,6 +154,24 @@ TEST_F(ProgramTest, BatchRunsWithoutADisplay) {
     EXPECT_FALSE(QFile::exists(path("quotio.ini"))) << "no window, no settings";
   }
   EXPECT_EQ(ReadFile(path("in.txt")), "# sum\r\n1/2+1/3\r\n");
+}
+
+// With an X server the probe finds it: the batch runs and the window comes up
+// as ever, until a signal ends it.
+TEST_F(ProgramTest, WithAnXServerTheWindowComesUpAfterTheBatch) {
+  VirtualX x;
+  if (x.display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  WriteFile(path("in.txt"), "1/2+1/3\r\n");
+  for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+  env.insert("DISPLAY", x.display());
+  start({path("in.txt"), path("out.txt")});
+  for (int i = 0; i < 400 && ReadFile(path("out.txt")) != "1/2+1/3 = 5/6\r\n"; ++i) process.waitForFinished(50);
+  EXPECT_EQ(ReadFile(path("out.txt")), "1/2+1/3 = 5/6\r\n");
+  EXPECT_FALSE(process.waitForFinished(1000)) << "the window stays open";
+  process.terminate();
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_TRUE(QFile::exists(path("quotio.ini")));
 }
 
 }  // namespace

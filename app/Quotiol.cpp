@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -371,7 +372,9 @@ void Tfquotio::resizeEvent(QResizeEvent* event) {
 }
 
 bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == hist->lineEdit()) {
+  // Input method events come to the combo box, which has the focus, and go
+  // on to its edit line by a direct call.
+  if (watched == hist->lineEdit() || (watched == hist && event->type() == QEvent::InputMethod)) {
     bool handled = false;
     RunHandler([&] { handled = LineEntryEvent(event); });
     if (handled) return true;
@@ -436,7 +439,21 @@ bool Tfquotio::LineEntryEvent(QEvent* event) {
     line->insert(FromCp932(EnteredText(GetClipboardText(kPasteLimit, ClipboardMode::Selection))));
     return true;
   }
-  if (event->type() == QEvent::Drop && !ForwardingDrop_) {
+  if (Forwarding_) return false;
+  if (event->type() == QEvent::InputMethod) {
+    // An input method's committed text (a long conversion, a pasting input
+    // tool) takes the same cut; the text being composed is left alone.
+    auto* input = static_cast<QInputMethodEvent*>(event);
+    const QString cut = FromCp932(EnteredText(ToCp932(input->commitString())));
+    if (cut == input->commitString()) return false;
+    QInputMethodEvent forwarded(input->preeditString(), input->attributes());
+    forwarded.setCommitString(cut, input->replacementStart(), input->replacementLength());
+    Forwarding_ = true;
+    QCoreApplication::sendEvent(line, &forwarded);
+    Forwarding_ = false;
+    return true;
+  }
+  if (event->type() == QEvent::Drop) {
     // The line edit's own drop (the position, a move within the line) with
     // the text cut as a paste is.
     auto* drop = static_cast<QDropEvent*>(event);
@@ -445,9 +462,9 @@ bool Tfquotio::LineEntryEvent(QEvent* event) {
     cut.setText(FromCp932(EnteredText(ToCp932(drop->mimeData()->text()))));
     QDropEvent forwarded(drop->position(), drop->possibleActions(), &cut, drop->buttons(), drop->modifiers());
     forwarded.setDropAction(drop->dropAction());
-    ForwardingDrop_ = true;
+    Forwarding_ = true;
     QCoreApplication::sendEvent(line, &forwarded);
-    ForwardingDrop_ = false;
+    Forwarding_ = false;
     drop->setDropAction(forwarded.dropAction());
     drop->setAccepted(forwarded.isAccepted());
     return true;

@@ -122,11 +122,13 @@ class Tfquotio : public QWidget {
  private:
   void CreateControls();
   // The edit line's own ways of taking text in (a middle-click paste, a
-  // drop), cut as the menu's paste is. True when the event was handled.
+  // drop, an input method's commit), cut as the menu's paste is. True when
+  // the event was handled.
   bool LineEntryEvent(QEvent* event);
   // The whole line with ";" appended goes to the formula.
   void RedrawFormula();
 
   const QString SettingsFile_;
-  bool ForwardingDrop_ = false;
+  // True while an event cut by LineEntryEvent goes on to the edit line.
+  bool Forwarding_ = false;
 };

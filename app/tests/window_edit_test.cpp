@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 
@@ -184,6 +185,27 @@ TEST_F(EditTest, DropsAreCutLikeAPaste) {
     QApplication::sendEvent(line(), &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(line()->text(), u"("_qs + c.inserted + u")"_qs);
+    EXPECT_EQ(window->disp->Text(), ToCp932(line()->text()) + ";");
+  }
+}
+
+// Text an input method commits takes the same cut; a short commit goes in
+// as it is.
+TEST_F(EditTest, InputMethodCommitsAreCutLikeAPaste) {
+  const struct {
+    QString committed, inserted;
+  } cases[] = {
+      {QString(1500, u'あ'), QString(499, u'あ')},
+      {u"１\n２"_qs, u"１"_qs},
+      {u"２＋３"_qs, u"２＋３"_qs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.committed.left(10).toStdString());
+    line()->setText(u"1+"_qs);
+    QInputMethodEvent input;
+    input.setCommitString(c.committed);
+    QApplication::sendEvent(window->hist, &input);
+    EXPECT_EQ(line()->text(), u"1+"_qs + c.inserted);
     EXPECT_EQ(window->disp->Text(), ToCp932(line()->text()) + ";");
   }
 }

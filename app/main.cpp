@@ -36,8 +36,11 @@ int main(int argc, char** argv) {
     fquotio.show();  // runs the batch, which may end in an error box
     // A signal taken while a box was up at the first show has already ended
     // that box's loop; the main loop would not know of it.
-    if (TerminationRequested()) return 0;
-    return QApplication::exec();
+    const int status = TerminationRequested() ? 0 : QApplication::exec();
+    // Ending on a signal, the program waits for no one: a failure on the way
+    // out (the settings file cannot be written) goes to standard error.
+    if (TerminationRequested()) SetErrorBoxPresenter(WriteErrorBoxToStandardError);
+    return status;
   } catch (...) {
     ShowCurrentException();
     return 1;

@@ -87,6 +87,21 @@ TEST_F(ProgramTest, TerminationSignalEndsTheErrorBoxAtTheStart) {
   }
 }
 
+// Ending on a signal, a settings file that cannot be written is told on
+// standard error: a box would hold the ending program up for an OK.
+TEST_F(ProgramTest, TerminationSignalWaitsForNoBoxOnTheWayOut) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("quotio.ini"));  // the settings file cannot be written
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  start({});
+  for (int i = 0; i < 200 && !Catches(process.processId(), SIGTERM); ++i) process.waitForFinished(50);
+  EXPECT_FALSE(process.waitForFinished(500));
+  process.terminate();
+  ASSERT_TRUE(process.waitForFinished(10000)) << "a box holds the program";
+  EXPECT_EQ(process.exitCode(), 0);
+  const QString error = QString::fromUtf8(process.readAllStandardError());  // Qt's own notes may come first
+  EXPECT_TRUE(error.endsWith(path("quotio.ini") + u" に書き込めません.\n"_qs)) << error.toStdString();
+}
+
 // A box opened while the main loop runs: the signal ends both loops. Runs in
 // a child process of its own, as the signal ends every loop of the process.
 TEST(TerminationSignal, EndsABoxOpenedLaterAndTheMainLoop) {

@@ -5,6 +5,11 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 300
+# The libFuzzer targets, each with its seeds in fuzz/seeds/<target>.
+FUZZ_TARGETS := requests_fuzz
+FUZZ_TARGETS += display_fuzz
+FUZZ_TARGETS += batch_reader_fuzz
+FUZZ_TARGETS += dde_fuzz
 CTEST_FLAGS := --output-on-failure -j$(JOBS)
 
 PREFIX ?= /usr/local
@@ -27,18 +32,18 @@ run: build
 linkprobe: build
 	./$(BUILD)/linkprobe/linkprobe
 
-# Every test: the full build, the core again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and 30 seconds of fuzzing.
+# Every test: the full build, everything again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a few seconds of each fuzzer.
 test: deps
 	$(MAKE) test-main
 	$(MAKE) test-asan
-	$(MAKE) test-fuzz FUZZ_SECONDS=30
+	$(MAKE) test-fuzz FUZZ_SECONDS=10
 
 test-main: build
 	cd $(BUILD) && ctest $(CTEST_FLAGS)
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUOTIO_CORE_ONLY=ON -DQUOTIO_SANITIZE=ON -DQUOTIO_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUOTIO_SANITIZE=ON -DQUOTIO_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest $(CTEST_FLAGS)
 
@@ -46,12 +51,16 @@ $(FUZZ_BUILD)/Makefile:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUOTIO_CORE_ONLY=ON -DQUOTIO_FUZZ=ON -DQUOTIO_TESTS=OFF -DQUOTIO_BENCH=OFF
 
-# Fuzzes the evaluation requests for FUZZ_SECONDS (default 300).
+# Runs every fuzzer for FUZZ_SECONDS (default 300) each; a finding stops the
+# run and leaves its crash-* file in the working directory.
 test-fuzz fuzz: deps $(FUZZ_BUILD)/Makefile
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
-	mkdir -p $(FUZZ_BUILD)/corpus
-	./$(FUZZ_BUILD)/fuzz/requests_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
-	  $(FUZZ_BUILD)/corpus fuzz/seeds
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  echo "== $$t, $(FUZZ_SECONDS) s"; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  ./$(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	    $(FUZZ_BUILD)/corpus/$$t fuzz/seeds/$$t; \
+	done
 
 # Installs quotio (and linkprobe) under PREFIX: programs in bin/, the help
 # page, the desktop entry and the icon under share/.

@@ -1,12 +1,19 @@
 #include "Quotiol.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <algorithm>
 #include <utility>
@@ -26,6 +33,7 @@
 #include "Messages.h"
 #include "Settings.h"
 #include "Stream.h"
+#include "WindowBounds.h"
 #include "requests.h"
 
 namespace {
@@ -42,6 +50,22 @@ constexpr int kFrameWidth = 4;
 
 // The longest paste, in CP932 bytes.
 constexpr std::size_t kPasteLimit = 999;
+
+// What of a text pasted or dropped enters the one-line edit field: the text up
+// to its first line break (as a single-line field of the desktop takes it),
+// at most kPasteLimit bytes of it, ending at a whole character. A line
+// break kept inside the line would show in neither the line nor the formula,
+// while the evaluation would stop there.
+std::string EnteredText(std::string_view cp932) {
+  return std::string(Cp932Prefix(cp932.substr(0, cp932.find_first_of("\r\n")), kPasteLimit));
+}
+
+// The screens' available areas (without panels and docks).
+QList<QRect> ScreenAreas() {
+  QList<QRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) areas.push_back(screen->availableGeometry());
+  return areas;
+}
 
 constexpr std::string_view kSection = "FORM";
 
@@ -144,7 +168,14 @@ void Tfquotio::CreateControls() {
   // The user's edits (typing, cut, paste, undo, a replaced selection) and
   // every choice from the list redraw the formula; setting the text from the
   // program does not.
-  connect(line, &QLineEdit::textEdited, this, [this] { RunHandler([this] { histChange(); }); });
+  connect(line, &QLineEdit::textEdited, this, [this] {
+    RunHandler([this] {
+      KeepToCp932();
+      histChange();
+    });
+  });
+  // Middle-click pastes and drops go through the same cut as the menu's paste.
+  line->installEventFilter(this);
   connect(hist, &QComboBox::activated, this, [this] { RunHandler([this] { histChange(); }); });
 
   const auto bind = [this](auto* sender, auto signal, void (Tfquotio::*handler)()) {
@@ -252,8 +283,18 @@ void Tfquotio::KC1Click() { PutClipboardText(ToCp932(hist->lineEdit()->selectedT
 
 void Tfquotio::KP1Click() {
   // Read before anything changes: the line is left alone when the clipboard fails.
-  const std::string text = GetClipboardText(kPasteLimit);
+  const std::string text = EnteredText(GetClipboardText(kPasteLimit));
   hist->lineEdit()->insert(FromCp932(text));
+}
+
+void Tfquotio::KeepToCp932() {
+  QLineEdit* line = hist->lineEdit();
+  const QString text = line->text();
+  const QString held = FromCp932(ToCp932(text));
+  if (held == text) return;
+  const auto cursor = FromCp932(ToCp932(text.left(line->cursorPosition()))).size();
+  line->setText(held);
+  line->setCursorPosition(static_cast<int>(cursor));
 }
 
 void Tfquotio::eva() {
@@ -293,14 +334,21 @@ void Tfquotio::addHistory(std::string_view text) {
 
 void Tfquotio::loadSettings() {
   const TIniFile ini(SettingsFile_);
-  move(x(), ini.ReadInteger(kSection, "top", y()));
-  move(ini.ReadInteger(kSection, "left", x()), y());
-  resize(ini.ReadInteger(kSection, "width", width()), height());
-  resize(width(), ini.ReadInteger(kSection, "height", height()));
+  // The height is the layout's: the file's is read and then overridden, as
+  // the layout runs whenever the size changes.
+  const QRect stored = BoundsFromNumbers(ini.ReadInteger(kSection, "left", x()), ini.ReadInteger(kSection, "top", y()),
+                                         ini.ReadInteger(kSection, "width", width()), height());
+  const QSize frame = frameGeometry().size() - size();
+  const QRect bounds = PlaceOnScreen(stored, size(), ScreenAreas(), frame);
+  move(bounds.topLeft());
+  resize(bounds.width(), height());
 }
 
 void Tfquotio::saveSettings() {
   if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  // Bounds no one could see (a window never mapped) would make every later
+  // start invisible as well.
+  if (!BoundsCanBeShown(QRect(pos(), size()), ScreenAreas())) return;
   TIniFile ini(SettingsFile_);
   ini.WriteInteger(kSection, "top", y());
   ini.WriteInteger(kSection, "left", x());
@@ -339,6 +387,13 @@ void Tfquotio::resizeEvent(QResizeEvent* event) {
 }
 
 bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {
+  // Input method events come to the combo box, which has the focus, and go
+  // on to its edit line by a direct call.
+  if (watched == hist->lineEdit() || (watched == hist && event->type() == QEvent::InputMethod)) {
+    bool handled = false;
+    RunHandler([&] { handled = LineEntryEvent(event); });
+    if (handled) return true;
+  }
   if (watched == hist) {
     if (event->type() == QEvent::ShortcutOverride) {
       // The edit line would take Ctrl+X, C and V for itself; leaving the
@@ -358,6 +413,17 @@ bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {
         char key = '\r';
         RunHandler([this, &key] { OnKeyPress(key); });
       }
+      // Up or Down while the line shows something other than the entry the
+      // list stands at (a result after Enter, a typed text): the newest entry
+      // comes first, as in a shell's history.
+      const bool plain = (pressed->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+      if ((code == Qt::Key_Up || code == Qt::Key_Down) && plain && hist->count() > 0 &&
+          (hist->currentIndex() < 0 || hist->currentText() != hist->itemText(hist->currentIndex()))) {
+        hist->setCurrentIndex(0);
+        hist->setEditText(hist->itemText(0));
+        RunHandler([this] { histChange(); });
+        return true;
+      }
       // The platform's other clipboard keys (Shift+Insert, Ctrl+Insert,
       // Shift+Delete) do what the menu's items do, so that every paste from
       // the keyboard is cut at the same limit.
@@ -372,4 +438,51 @@ bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool Tfquotio::LineEntryEvent(QEvent* event) {
+  QLineEdit* line = hist->lineEdit();
+  if (line->isReadOnly()) return false;
+  if (event->type() == QEvent::MouseButtonRelease) {
+    // The X11 primary selection, pasted where the middle button was pressed
+    // (the press has already put the cursor there).
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection() ||
+        !line->rect().contains(mouse->position().toPoint()))
+      return false;
+    line->deselect();
+    line->insert(FromCp932(EnteredText(GetClipboardText(kPasteLimit, ClipboardMode::Selection))));
+    return true;
+  }
+  if (Forwarding_) return false;
+  if (event->type() == QEvent::InputMethod) {
+    // An input method's committed text (a long conversion, a pasting input
+    // tool) takes the same cut; the text being composed is left alone.
+    auto* input = static_cast<QInputMethodEvent*>(event);
+    const QString cut = FromCp932(EnteredText(ToCp932(input->commitString())));
+    if (cut == input->commitString()) return false;
+    QInputMethodEvent forwarded(input->preeditString(), input->attributes());
+    forwarded.setCommitString(cut, input->replacementStart(), input->replacementLength());
+    Forwarding_ = true;
+    QCoreApplication::sendEvent(line, &forwarded);
+    Forwarding_ = false;
+    return true;
+  }
+  if (event->type() == QEvent::Drop) {
+    // The line edit's own drop (the position, a move within the line) with
+    // the text cut as a paste is.
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!drop->mimeData()->hasText()) return false;
+    QMimeData cut;
+    cut.setText(FromCp932(EnteredText(ToCp932(drop->mimeData()->text()))));
+    QDropEvent forwarded(drop->position(), drop->possibleActions(), &cut, drop->buttons(), drop->modifiers());
+    forwarded.setDropAction(drop->dropAction());
+    Forwarding_ = true;
+    QCoreApplication::sendEvent(line, &forwarded);
+    Forwarding_ = false;
+    drop->setDropAction(forwarded.dropAction());
+    drop->setAccepted(forwarded.isAccepted());
+    return true;
+  }
+  return false;
 }

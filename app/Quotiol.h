@@ -92,6 +92,10 @@ class Tfquotio : public QWidget {
   // first line evaluates the item's text by the matching request and sets the
   // item to the result (which advises it); anything else does nothing.
   void maceval(TDdeServerConv* Sender, const std::vector<std::string>& Msg);
+  // After the user's edit: a character CP932 cannot hold becomes "?" in the
+  // line itself, as it does for the formula and the evaluation, so that the
+  // three show the same text.
+  void KeepToCp932();
 
   // Evaluates the edit line into value: the line's text enters the history
   // first (also when it fails to evaluate), then the line shows the reduced
@@ -129,8 +133,14 @@ class Tfquotio : public QWidget {
 
  private:
   void CreateControls();
+  // The edit line's own ways of taking text in (a middle-click paste, a
+  // drop, an input method's commit), cut as the menu's paste is. True when
+  // the event was handled.
+  bool LineEntryEvent(QEvent* event);
   // The whole line with ";" appended goes to the formula.
   void RedrawFormula();
 
   const QString SettingsFile_;
+  // True while an event cut by LineEntryEvent goes on to the edit line.
+  bool Forwarding_ = false;
 };

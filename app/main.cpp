@@ -1,13 +1,16 @@
 // quotio: the exact fraction calculator. Started with file names, it first
 // evaluates the first file into the second (the batch mode), then works as
-// the interactive calculator until its window is closed.
+// the interactive calculator until its window is closed. Without a display
+// it runs only the batch, on the command line.
 #include <QApplication>
 #include <cstdio>
 
 #include "Batch.h"
+#include "BatchWithoutWindow.h"
 #include "CommandLine.h"
 #include "Cp932.h"
 #include "DdeServer.h"
+#include "DisplayProbe.h"
 #include "ErrorBox.h"
 #include "FirstWindow.h"
 #include "Fonts.h"
@@ -20,6 +23,9 @@ int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard stream must not be taken
   // by the next file the program opens (a font, the window system's socket).
   ReserveClosedStandardStreams();
+  // Qt would end the process when it cannot reach the display; a batch needs
+  // no window, so over ssh or in a script it still runs.
+  if (argc > 1 && !DisplayAvailable(argc, argv)) return RunBatchWithoutWindow(ParametersFromArgv(argc, argv));
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   try {
     // The title shows on the task bar and as the caption of every error box.
@@ -37,8 +43,16 @@ int main(int argc, char** argv) {
     }
 
     Tfquotio fquotio;
-    ShowFirstWindow(fquotio);  // minimized when the program that started it asks
-    return QApplication::exec();
+    // Runs the batch, which may end in an error box; minimized when the
+    // program that started quotio asks.
+    ShowFirstWindow(fquotio);
+    // A signal taken while a box was up at the first show has already ended
+    // that box's loop; the main loop would not know of it.
+    const int status = TerminationRequested() ? 0 : QApplication::exec();
+    // Ending on a signal, the program waits for no one: a failure on the way
+    // out (the settings file cannot be written) goes to standard error.
+    if (TerminationRequested()) SetErrorBoxPresenter(WriteErrorBoxToStandardError);
+    return status;
   } catch (...) {
     ShowCurrentException();
     return 1;

@@ -5,6 +5,14 @@
 # say) puts it in tests/main.cpp; the others get GoogleTest's. QT runs the
 # tests on the offscreen platform. tests/data is reachable through the
 # QUOTIO_TEST_DATA definition.
+# quotio_no_leak_check(<target>): a program on Qt, built with the sanitizers,
+# runs without the leak checker (see NoLeakCheck.cpp).
+function(quotio_no_leak_check target)
+  if(QUOTIO_SANITIZE)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/NoLeakCheck.cpp)
+  endif()
+endfunction()
+
 function(quotio_add_tests name)
   if(NOT QUOTIO_TESTS)
     return()
@@ -26,6 +34,7 @@ function(quotio_add_tests name)
   set(env "")
   if(ARG_QT)
     set(env "QT_QPA_PLATFORM=offscreen")
+    quotio_no_leak_check(${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120

@@ -51,10 +51,15 @@ if(QUOTIO_TESTS)
   add_test(NAME install_tree
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/install_tree_test.sh
                    ${PROJECT_BINARY_DIR} ${QUOTIO_DATA_FROM_BIN} ${linkprobe_flag})
-  add_test(NAME debian_package
-           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/package_test.sh ${PROJECT_BINARY_DIR} ${linkprobe_flag})
+  # The package is made from the ordinary build: a sanitizer build's programs
+  # need the sanitizer's run time, which no user installs.
+  if(NOT QUOTIO_SANITIZE)
+    add_test(NAME debian_package
+             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/package_test.sh ${PROJECT_BINARY_DIR} ${linkprobe_flag})
+    set_tests_properties(debian_package PROPERTIES TIMEOUT 300)
+  endif()
   add_test(NAME desktop_entry
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/desktop_entry_test.sh ${PROJECT_SOURCE_DIR}/app/data/quotio.desktop)
   set_tests_properties(desktop_entry PROPERTIES SKIP_RETURN_CODE 77)
-  set_tests_properties(install_tree debian_package PROPERTIES TIMEOUT 300)
+  set_tests_properties(install_tree PROPERTIES TIMEOUT 300)
 endif()

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// The clipboard proper, or the X11 primary selection (the middle button's).
+enum class ClipboardMode { Clipboard, Selection };
+
 // Replaces everything on the clipboard with the text (CP932). Throws
 // Exception "クリップボードを開くことができません" when there is no clipboard
 // (no application object).
@@ -18,5 +21,9 @@ void PutClipboardTextAndData(std::string_view cp932, std::string_view format, st
 
 // The clipboard's text as CP932, cut to at most `limit` bytes at the end of a
 // whole character; the empty text when the clipboard holds no text. Throws
-// like PutClipboardText.
-std::string GetClipboardText(std::size_t limit);
+// like PutClipboardText, and also when the clipboard's owner does not answer:
+// the window system's request then timed out, which is told apart from an
+// empty clipboard by the time it took. The formats are asked for once, and
+// the text only when there is one, so an owner that never answers holds the
+// program up for one of the toolkit's timeouts, not one for each format.
+std::string GetClipboardText(std::size_t limit, ClipboardMode mode = ClipboardMode::Clipboard);

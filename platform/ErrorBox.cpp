@@ -1,5 +1,7 @@
 #include "ErrorBox.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
@@ -38,6 +40,19 @@ void ShowErrorBox(std::string_view message) {
     Presenter()(caption, text);
   else
     ShowModalBox(caption, text);
+}
+
+void WriteErrorBoxToStandardError(const std::string&, const std::string& text) {
+  QByteArray line = FromCp932(text).toUtf8();
+  line += '\n';
+  const char* data = line.constData();
+  qsizetype left = line.size();
+  while (left > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, data, static_cast<std::size_t>(left));
+    if (n <= 0) return;  // nowhere left to tell
+    data += n;
+    left -= n;
+  }
 }
 
 ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter) {

@@ -27,6 +27,11 @@ void ShowErrorBox(std::string_view message);
 using ErrorBoxPresenter = std::function<void(const std::string& caption, const std::string& text)>;
 ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter);
 
+// A presenter that writes the box's text, in UTF-8 and with a line end, to
+// standard error: for a program that has no window to show a box over, or
+// that is ending on a termination signal and must not wait for an OK.
+void WriteErrorBoxToStandardError(const std::string& caption, const std::string& text);
+
 // Shows the exception being handled; call only inside a catch block. An
 // Exception shows its message, another std::exception its what(), anything
 // else msg::kUnknownError. Never throws: a failure of the box itself is

@@ -11,6 +11,7 @@
 namespace {
 
 int signalSockets[2] = {-1, -1};  // [0] written by the handler, [1] read by the loop
+bool terminationRequested = false;
 
 void OnSignal(int) {
   const int saved = errno;
@@ -29,7 +30,11 @@ void QuitOnTerminationSignals() {
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
     char byte;
     [[maybe_unused]] const auto read = ::read(signalSockets[1], &byte, 1);
-    QCoreApplication::quit();
+    terminationRequested = true;
+    // exit(), not quit(): quit() does nothing before the main loop runs, and
+    // exit() leaves every running loop, a modal box's as well as the main
+    // one. A loop started afterwards (another box) returns at once.
+    QCoreApplication::exit(0);
   });
 
   struct sigaction action = {};
@@ -38,3 +43,5 @@ void QuitOnTerminationSignals() {
   action.sa_flags = SA_RESTART;
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
+
+bool TerminationRequested() { return terminationRequested; }

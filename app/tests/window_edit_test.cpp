@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 
 #include "window_support.h"
 
@@ -130,6 +132,81 @@ TEST_F(EditTest, PasteStopsAt999BytesOnACharacterBoundary) {
     press(Qt::Key_V);
     EXPECT_EQ(line()->text(), c.pasted);
     EXPECT_LE(ToCp932(line()->text()).size(), 999u);
+  }
+}
+
+// A pasted text keeps what precedes its first line break, as a single-line
+// field takes it; otherwise the breaks would hide in the line while Enter
+// evaluated only the first line.
+TEST_F(EditTest, PasteKeepsTheTextUpToItsFirstLineBreak) {
+  const struct {
+    QString clip, pasted;
+  } cases[] = {
+      {u"1+2\n3+4\n5"_qs, u"1+2"_qs}, {u"1+2\r\n"_qs, u"1+2"_qs}, {u"7\r8"_qs, u"7"_qs}, {u"\n1"_qs, u""_qs},
+      {QString(1200, u'4') + u"\n5"_qs, QString(999, u'4')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clip.left(20).toStdString());
+    clipboard().setText(c.clip);
+    line()->setText(u"0+"_qs);
+    press(Qt::Key_V);
+    EXPECT_EQ(line()->text(), u"0+"_qs + c.pasted);
+    EXPECT_EQ(window->disp->Text(), ToCp932(line()->text()) + ";");
+  }
+  clipboard().setText(u"1+2\n3+4\n5"_qs);
+  line()->clear();
+  press(Qt::Key_V);
+  enter();
+  EXPECT_EQ(lineText(), "3");
+}
+
+// A drop takes the same cut as a paste: up to the first line break, at most
+// 999 bytes, at a whole character; it lands where it is dropped.
+TEST_F(EditTest, DropsAreCutLikeAPaste) {
+  const struct {
+    QString dropped, inserted;
+  } cases[] = {
+      {QString(3000, u'7'), QString(999, u'7')},
+      {QString(998, u'1') + u"あ"_qs, QString(998, u'1')},
+      {u"1+2\n3+4\n5"_qs, u"1+2"_qs},
+      {u"２×３"_qs, u"２×３"_qs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dropped.left(20).toStdString());
+    line()->setText(u"()"_qs);
+    QMimeData data;
+    data.setText(c.dropped);
+    line()->setCursorPosition(1);
+    const QPoint at = line()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();  // between "(" and ")"
+    line()->setCursorPosition(0);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enterDrag(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);  // a drag enters first
+    QApplication::sendEvent(line(), &enterDrag);
+    QApplication::sendEvent(line(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(line()->text(), u"("_qs + c.inserted + u")"_qs);
+    EXPECT_EQ(window->disp->Text(), ToCp932(line()->text()) + ";");
+  }
+}
+
+// Text an input method commits takes the same cut; a short commit goes in
+// as it is.
+TEST_F(EditTest, InputMethodCommitsAreCutLikeAPaste) {
+  const struct {
+    QString committed, inserted;
+  } cases[] = {
+      {QString(1500, u'あ'), QString(499, u'あ')},
+      {u"１\n２"_qs, u"１"_qs},
+      {u"２＋３"_qs, u"２＋３"_qs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.committed.left(10).toStdString());
+    line()->setText(u"1+"_qs);
+    QInputMethodEvent input;
+    input.setCommitString(c.committed);
+    QApplication::sendEvent(window->hist, &input);
+    EXPECT_EQ(line()->text(), u"1+"_qs + c.inserted);
+    EXPECT_EQ(window->disp->Text(), ToCp932(line()->text()) + ";");
   }
 }
 

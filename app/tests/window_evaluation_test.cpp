@@ -113,6 +113,42 @@ TEST_F(WindowTest, ElevenEnteredTextsLeaveTheNewestTen) {
   EXPECT_EQ(history(), Numbers(11, 2));
 }
 
+// Up or Down after an Enter (or after typing) recall the newest entry first,
+// as a shell's history does; further presses walk the list from there.
+TEST_F(WindowTest, HistoryRecallStartsFromTheNewestEntry) {
+  const struct {
+    Qt::Key first;
+    const char* typed;  // typed after the last Enter
+  } cases[] = {{Qt::Key_Down, ""}, {Qt::Key_Up, ""}, {Qt::Key_Down, "9"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " after '" << c.typed << "'");
+    window->hist->clear();
+    for (const char* text : {"11", "22", "33", "44", "1/2+1/3", "2/3+1/6"}) evaluate(text);
+    type(c.typed);
+    QTest::keyClick(window->hist, c.first);
+    EXPECT_EQ(lineText(), "2/3+1/6");
+    EXPECT_EQ(formula(), "2/3+1/6;");
+    QTest::keyClick(window->hist, Qt::Key_Down);
+    EXPECT_EQ(lineText(), "1/2+1/3") << "Down goes on to the next older entry";
+  }
+}
+
+// A character CP932 cannot hold becomes "?" in the line as well, so the line,
+// the formula and the evaluation see the same text.
+TEST_F(WindowTest, CharactersOutsideCp932BecomeQuestionMarksInTheLine) {
+  line()->insert(u"1+\U0001F600"_qs);  // an emoji, two UTF-16 units
+  line()->insert(u"2\u00E9"_qs);       // é: not in CP932 either
+  EXPECT_EQ(lineText(), "1+?2?");
+  EXPECT_EQ(line()->cursorPosition(), 5);
+  EXPECT_EQ(formula(), "1+?2?;");
+  line()->setCursorPosition(2);
+  line()->insert(u"３"_qs);  // full-width digits are CP932: kept
+  EXPECT_EQ(lineText(), "1+３?2?");
+  EXPECT_EQ(line()->cursorPosition(), 3);
+  enter();
+  EXPECT_EQ(history(), Strings{"1+３?2?"});
+}
+
 TEST_F(WindowTest, ChoosingFromTheListCopiesWithoutEvaluating) {
   evaluate("1/2+1/3");
   evaluate("2^10");

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QFileInfo>
 #include <QProcess>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "IniFile.h"
 #include "Messages.h"
 #include "Settings.h"
+#include "WindowBounds.h"
 #include "window_support.h"
 
 namespace {
@@ -269,6 +271,87 @@ TEST_F(SettingsTest, OtherSectionsAndKeysSurviveTheWrite) {
   const QByteArray written = ReadAll(path());
   EXPECT_TRUE(written.startsWith("[Recent]\nfile=a.txt\n\n[FORM]\ncolour=7\nwidth=480\n")) << written.toStdString();
   EXPECT_TRUE(written.contains("\ntop=")) << written.toStdString();
+}
+
+// Whatever the file holds, the window comes up whole on a screen, and what it
+// writes back at its end can be shown again.
+TEST_F(SettingsTest, BadFilesGiveAWindowWholeOnAScreen) {
+  const auto designed = open(dir.filePath("unused.ini"));
+  const QRect screen = designed->screen()->availableGeometry();
+  const QByteArray cases[] = {
+      "",
+      QByteArray("\x00\xff[FORM\n==\n[FORM]]\nwidth\n\x81", 19),
+      "[FORM]\nwidth=-1\n",
+      "[FORM]\nwidth=0\nheight=0\n",
+      "[FORM]\nwidth=1\n",
+      "[FORM]\nwidth=100000\nheight=100000\n",
+      "[FORM]\nleft=-5000\ntop=-5000\n",
+      "[FORM]\nleft=99999\ntop=99999\n",
+      "[FORM]\nleft=2147483647\ntop=-2147483648\nwidth=2147483647\n",
+      "[FORM]\nleft=1e3\ntop=0x10\nwidth=abc\n",
+  };
+  for (const auto& file : cases) {
+    SCOPED_TRACE(file.toStdString());
+    WriteAll(path(), file);
+    {
+      const auto window = open(path());
+      EXPECT_TRUE(window->isVisible());
+      EXPECT_TRUE(screen.contains(window->frameGeometry())) << "at " << window->x() << "," << window->y();
+      EXPECT_GE(window->width(), kMinimumWindowWidth);
+      EXPECT_EQ(window->height(), designed->height());
+    }
+    const TIniFile ini(path());
+    const QRect written(ini.ReadInteger("FORM", "left", -1), ini.ReadInteger("FORM", "top", -1),
+                        ini.ReadInteger("FORM", "width", -1), ini.ReadInteger("FORM", "height", -1));
+    EXPECT_TRUE(screen.contains(written)) << "written back: " << ReadAll(path()).toStdString();
+  }
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A window that was never shown and has no width (the state a bad file left
+// it in before) writes nothing: every later start would be invisible too.
+TEST_F(SettingsTest, BoundsThatCannotBeShownAreNotWritten) {
+  {
+    Tfquotio window(path());
+    window.resize(0, window.height());
+  }
+  EXPECT_FALSE(QFile::exists(path()));
+}
+
+// The settings file is unreadable (a directory stands in its place): the
+// designed bounds, and the write at the end is reported.
+TEST_F(SettingsTest, AnUnreadableFileGivesTheDesignedBounds) {
+  const auto designed = open(dir.filePath("unused.ini"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("quotio.ini"));
+  {
+    const auto window = open(path());
+    EXPECT_EQ(window->geometry(), designed->geometry());
+  }
+  ASSERT_EQ(boxes.texts.size(), 1u);
+}
+
+// Placement among several screens: the window goes whole onto the screen it
+// overlaps most, moved as little as it takes.
+TEST(PlaceOnScreen, MovesTheWindowTheLeastOntoTheScreenItOverlapsMost) {
+  const QList<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+  const QSize fallback(417, 160);
+  const QSize frame(8, 30);
+  const struct {
+    const char* name;
+    QRect wanted, placed;
+  } cases[] = {
+      {"whole on the first", QRect(268, 478, 417, 160), QRect(268, 478, 417, 160)},
+      {"whole on the second", QRect(2000, 100, 417, 160), QRect(2000, 100, 417, 160)},
+      {"across both, mostly on the second", QRect(1800, 100, 417, 160), QRect(1920, 100, 417, 160)},
+      {"below the first", QRect(100, 1070, 417, 160), QRect(100, 1080 - 190, 417, 160)},
+      {"off every screen", QRect(-9000, -9000, 417, 160), QRect(0, 0, 417, 160)},
+      {"wider than the screen it is on", QRect(2000, 0, 3000, 160), QRect(1920, 0, 1280 - 8, 160)},
+      {"no width", QRect(100, 100, 0, 160), QRect(100, 100, 417, 160)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PlaceOnScreen(c.wanted, fallback, screens, frame), c.placed);
+  }
 }
 
 TEST_F(SettingsTest, AnUnwritableFileIsReportedAndTheWindowClosesAnyway) {

@@ -1,0 +1,192 @@
+// The real program's ends: a termination signal while an error box is up,
+// and the batch mode on a machine without a display.
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+#include <fstream>
+
+#include "IniFile.h"
+#include "Messages.h"
+#include "TerminationSignals.h"
+#include "virtual_x.h"
+#include "window_support.h"
+
+namespace {
+
+// True once process `pid` has a handler for `signal` (its SigCgt mask).
+bool Catches(qint64 pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  }
+  return false;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A copy of the program in a fresh directory, so that its settings file
+// lands there.
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(QUOTIO_EXE, program()));
+    env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", dir.path());
+  }
+  void TearDown() override {
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(5000);
+    }
+  }
+  QString program() const { return dir.filePath("quotio"); }
+  QString path(const char* name) const { return dir.filePath(name); }
+  void start(const QStringList& arguments) {
+    process.setProcessEnvironment(env);
+    process.start(program(), arguments);
+    ASSERT_TRUE(process.waitForStarted(10000));
+  }
+
+  QTemporaryDir dir;
+  QProcessEnvironment env;
+  QProcess process;
+};
+
+// The same file as input and output stops the batch at the first show with
+// the box "I/O エラー (32)"; the box's own loop takes the signal.
+TEST_F(ProgramTest, TerminationSignalEndsTheErrorBoxAtTheStart) {
+  WriteFile(path("in.txt"), "1/2+1/3\r\n");
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    QFile::remove(path("quotio.ini"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    start({path("in.txt"), path("in.txt")});
+    for (int i = 0; i < 200 && !Catches(process.processId(), signal); ++i) process.waitForFinished(50);
+    EXPECT_FALSE(process.waitForFinished(1000)) << "the box keeps the program open";
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    ASSERT_TRUE(process.waitForFinished(10000)) << "the signal was lost";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    const TIniFile ini(path("quotio.ini"));
+    EXPECT_EQ(ini.ReadInteger("FORM", "left", -1), 268) << "the settings are saved as on a close";
+    EXPECT_EQ(ReadFile(path("in.txt")), "1/2+1/3\r\n");
+  }
+}
+
+// Ending on a signal, a settings file that cannot be written is told on
+// standard error: a box would hold the ending program up for an OK.
+TEST_F(ProgramTest, TerminationSignalWaitsForNoBoxOnTheWayOut) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("quotio.ini"));  // the settings file cannot be written
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  start({});
+  for (int i = 0; i < 200 && !Catches(process.processId(), SIGTERM); ++i) process.waitForFinished(50);
+  EXPECT_FALSE(process.waitForFinished(500));
+  process.terminate();
+  ASSERT_TRUE(process.waitForFinished(10000)) << "a box holds the program";
+  EXPECT_EQ(process.exitCode(), 0);
+  const QString error = QString::fromUtf8(process.readAllStandardError());  // Qt's own notes may come first
+  EXPECT_TRUE(error.endsWith(path("quotio.ini") + u" に書き込めません.\n"_qs)) << error.toStdString();
+}
+
+// A box opened while the main loop runs: the signal ends both loops. Runs in
+// a child process of its own, as the signal ends every loop of the process.
+TEST(TerminationSignal, EndsABoxOpenedLaterAndTheMainLoop) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(60);  // a loop the signal did not end fails the test instead of hanging it
+        QTemporaryDir dir;
+        const QString settings = dir.filePath("quotio.ini");
+        QuitOnTerminationSignals();
+        bool boxWasUp = false;
+        {
+          Tfquotio window(settings);
+          window.show();
+          QTimer::singleShot(100, [] { ShowErrorBox("box"); });
+          QTimer::singleShot(1000, [&boxWasUp] {
+            boxWasUp = QApplication::activeModalWidget() != nullptr;
+            ::raise(SIGTERM);
+          });
+          QApplication::exec();
+        }
+        const bool saved = QFile::exists(settings);
+        dir.remove();
+        std::exit(!TerminationRequested() ? 2 : !boxWasUp ? 3 : !saved ? 4 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// Without a display the batch runs on its own: no window, no settings file,
+// the box's text on standard error, and the outcome as the exit status.
+TEST_F(ProgramTest, BatchRunsWithoutADisplay) {
+  WriteFile(path("in.txt"), "# sum\r\n1/2+1/3\r\n");
+  const QByteArray results = "# sum\r\n1/2+1/3 = 5/6\r\n";
+  const QByteArray notFound = QByteArray::fromStdString(Utf8(msg::kIoFileNotFound)) + ".\n";
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    QByteArray platform;  // QT_QPA_PLATFORM, when set
+    int exitCode;
+    QByteArray output, standardOutput, standardError;
+  };
+  const Case cases[] = {
+      {"output file", {"in.txt", "out.txt", "ignored"}, "", 0, results, "", ""},
+      {"standard output", {"in.txt"}, "", 0, "<missing>", results, ""},
+      {"missing input", {"missing.txt", "out.txt"}, "", 1, "<missing>", "", notFound},
+      {"same file twice", {"in.txt", "in.txt"}, "", 1, "<missing>", "", "I/O エラー (32)\n"},
+      {"X11 asked for, no server", {"in.txt", "out.txt"}, "xcb", 0, results, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path("out.txt"));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+    if (!c.platform.isEmpty()) {
+      env.insert("QT_QPA_PLATFORM", c.platform);
+      env.insert("DISPLAY", ":97");
+    }
+    process.setWorkingDirectory(dir.path());
+    start(c.arguments);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), c.exitCode);
+    EXPECT_EQ(ReadFile(path("out.txt")), c.output);
+    EXPECT_EQ(process.readAllStandardOutput(), c.standardOutput);
+    EXPECT_EQ(process.readAllStandardError(), c.standardError);
+    EXPECT_FALSE(QFile::exists(path("quotio.ini"))) << "no window, no settings";
+  }
+  EXPECT_EQ(ReadFile(path("in.txt")), "# sum\r\n1/2+1/3\r\n");
+}
+
+// With an X server the probe finds it: the batch runs and the window comes up
+// as ever, until a signal ends it.
+TEST_F(ProgramTest, WithAnXServerTheWindowComesUpAfterTheBatch) {
+  VirtualX x;
+  if (x.display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  WriteFile(path("in.txt"), "1/2+1/3\r\n");
+  for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+  env.insert("DISPLAY", x.display());
+  start({path("in.txt"), path("out.txt")});
+  for (int i = 0; i < 400 && ReadFile(path("out.txt")) != "1/2+1/3 = 5/6\r\n"; ++i) process.waitForFinished(50);
+  EXPECT_EQ(ReadFile(path("out.txt")), "1/2+1/3 = 5/6\r\n");
+  EXPECT_FALSE(process.waitForFinished(1000)) << "the window stays open";
+  process.terminate();
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_TRUE(QFile::exists(path("quotio.ini")));
+}
+
+}  // namespace

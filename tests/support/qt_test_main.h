@@ -1,0 +1,27 @@
+// The main() of a Qt test program whose tests reach the session bus: a
+// private bus started before anything can reach the developer's own (every
+// process the tests start inherits it), then one QApplication for the whole
+// run, on the offscreen platform unless the environment chooses another.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdio>
+
+#include "private_bus.h"
+
+// setUp, when given, runs once the application exists (font substitutions,
+// say).
+inline int RunQtTestsOnPrivateBus(int argc, char** argv, void (*setUp)() = nullptr) {
+  PrivateSessionBus bus;
+  if (bus.address().empty()) {
+    std::fprintf(stderr, "cannot start a private dbus-daemon --session; is dbus-daemon installed?\n");
+    return 1;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (setUp) setUp();
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -23,7 +23,6 @@
 #include "Clipboard.h"
 #include "CommandLine.h"
 #include "Cp932.h"
-#include "DdeLink.h"
 #include "DdeMacro.h"
 #include "DdeServer.h"
 #include "ErrorBox.h"
@@ -248,7 +247,7 @@ void Tfquotio::OnKeyPress(char& key) {
 void Tfquotio::histChange() { RedrawFormula(); }
 
 void Tfquotio::acClick() {
-  if (histText() == "DDE") CopyDdeLink(*QTIO);
+  if (histText() == "DDE") QTIO->CopyToClipboard();  // the link to the service's item
   setHistText("0");
   RedrawFormula();
   value.Clear();

@@ -14,11 +14,7 @@ set(QUOTIO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/quotio)
 file(RELATIVE_PATH QUOTIO_DATA_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${QUOTIO_DATA_DIR})
 target_compile_definitions(platform PRIVATE QUOTIO_DATA_FROM_BIN="${QUOTIO_DATA_FROM_BIN}")
 
-install(TARGETS quotio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The DDE test client, once it is built.
-if(TARGET linkprobe)
-  install(TARGETS linkprobe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS quotio linkprobe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/app/data/quotio.html DESTINATION ${QUOTIO_DATA_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/app/data/quotio.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/app/data/quotio.svg
@@ -44,18 +40,14 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)
 
 if(QUOTIO_TESTS)
-  set(linkprobe_flag "")
-  if(TARGET linkprobe)
-    set(linkprobe_flag --with-linkprobe)
-  endif()
   add_test(NAME install_tree
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/install_tree_test.sh
-                   ${PROJECT_BINARY_DIR} ${QUOTIO_DATA_FROM_BIN} ${linkprobe_flag})
+                   ${PROJECT_BINARY_DIR} ${QUOTIO_DATA_FROM_BIN})
   # The package is made from the ordinary build: a sanitizer build's programs
   # need the sanitizer's run time, which no user installs.
   if(NOT QUOTIO_SANITIZE)
     add_test(NAME debian_package
-             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/package_test.sh ${PROJECT_BINARY_DIR} ${linkprobe_flag})
+             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/package_test.sh ${PROJECT_BINARY_DIR})
     set_tests_properties(debian_package PROPERTIES TIMEOUT 300)
   endif()
   add_test(NAME desktop_entry

@@ -2,9 +2,9 @@
 # `cmake --install` into a fresh prefix: exactly the expected files, the help
 # page where the installed program looks for it, and the installed program
 # runs a batch.
-#   install_tree_test.sh BUILD_DIR DATA_FROM_BIN [--with-linkprobe]
+#   install_tree_test.sh BUILD_DIR DATA_FROM_BIN
 set -euo pipefail
-build=$1 data_from_bin=$2 linkprobe=${3:-}
+build=$1 data_from_bin=$2
 . "$(dirname "$0")/common.sh"
 
 work=$(mktemp -d)
@@ -13,16 +13,17 @@ prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-expected="bin/quotio
+expected="bin/linkprobe
+bin/quotio
 share/applications/quotio.desktop
 share/icons/hicolor/scalable/apps/quotio.svg
 share/quotio/quotio.html"
-[[ $linkprobe == --with-linkprobe ]] && expected+=$'\nbin/linkprobe'
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 same_files "installed files" "$(LC_ALL=C sort <<<"$expected")" "$actual"
 
-[[ -x $prefix/bin/quotio ]] || { echo "bin/quotio is not executable"; exit 1; }
-[[ ! -x $prefix/bin/linkprobe || $linkprobe == --with-linkprobe ]]
+for program in quotio linkprobe; do
+  [[ -x $prefix/bin/$program ]] || { echo "bin/$program is not executable"; exit 1; }
+done
 # The program finds its help page through this relative path.
 [[ -f $prefix/bin/$data_from_bin/quotio.html ]] || { echo "no help page at bin/$data_from_bin"; exit 1; }
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: its files, its control fields, and a declared
 # dependency for every shared library the programs load.
-#   package_test.sh BUILD_DIR [--with-linkprobe]
+#   package_test.sh BUILD_DIR
 set -euo pipefail
-build=$1 linkprobe=${2:-}
+build=$1
 . "$(dirname "$0")/common.sh"
 
 work=$(mktemp -d)
@@ -15,11 +15,11 @@ debs=("$work"/out/*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || { echo "expected one .deb"; ls -l "$work/out"; exit 1; }
 deb=${debs[0]}
 
-expected="usr/bin/quotio
+expected="usr/bin/linkprobe
+usr/bin/quotio
 usr/share/applications/quotio.desktop
 usr/share/icons/hicolor/scalable/apps/quotio.svg
 usr/share/quotio/quotio.html"
-[[ $linkprobe == --with-linkprobe ]] && expected+=$'\nusr/bin/linkprobe'
 actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort)
 same_files "packaged files" "$(LC_ALL=C sort <<<"$expected")" "$actual"
 

@@ -144,9 +144,10 @@ void TDdeServerConv::GoOffBus() {
 std::size_t TDdeServerConv::ConversationCount() const { return wire_ ? wire_->ConversationCount() : 0; }
 
 void TDdeServerConv::PostAdvise(const TDdeServerItem& item) {
-  if (!wire_) return;
+  const QString name = FromCp932(item.Name());
+  if (!wire_ || !wire_->HasLoopOn(name)) return;
   const std::string data = CfTextFromLines(item.Lines());
-  wire_->PostAdvise(FromCp932(item.Name()), QByteArray(data.data(), static_cast<qsizetype>(data.size())));
+  wire_->PostAdvise(name, QByteArray(data.data(), static_cast<qsizetype>(data.size())));
 }
 
 TDdeServerItem* TDdeServerConv::FindItem(std::string_view name) const {

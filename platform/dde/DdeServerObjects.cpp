@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <algorithm>
 #include <string>
 
 #include "Cp932.h"
@@ -156,6 +157,11 @@ void TopicObject::Execute(uint conversation, const QByteArray& command) {
   const std::vector<std::string> lines =
       LinesFromCfText(std::string_view(command.constData(), static_cast<std::size_t>(command.size())));
   if (conv_.OnExecuteMacro) RunHandler([&] { conv_.OnExecuteMacro(&conv_, lines); });
+}
+
+bool TopicObject::HasLoopOn(const QString& item) const {
+  return std::any_of(conversations_.begin(), conversations_.end(),
+                     [&](const auto& entry) { return entry.second.loops.contains(item); });
 }
 
 void TopicObject::PostAdvise(const QString& item, const QByteArray& data) {

@@ -52,6 +52,9 @@ class TopicObject : public QObject, protected QDBusContext {
   ~TopicObject() override;
 
   std::size_t ConversationCount() const { return conversations_.size(); }
+  // Whether some conversation holds a loop on the item: without one, a
+  // change has nothing to send.
+  bool HasLoopOn(const QString& item) const;
   void PostAdvise(const QString& item, const QByteArray& data);
   // Drops every conversation of a client that left the bus.
   void DropClient(const QString& client);

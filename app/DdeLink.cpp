@@ -1,5 +1,0 @@
-#include "DdeLink.h"
-
-#include "DdeServer.h"
-
-void CopyDdeLink(const TDdeServerItem& item) { item.CopyToClipboard(); }

@@ -8,10 +8,12 @@ namespace {
 // Evaluates expr with ";" appended into a fresh value and writes it with
 // form. Every failure of the Exception family becomes its message; any other
 // failure (running out of memory, say), also one while copying a message,
-// leaves the result empty. Nothing escapes.
+// leaves the result empty. Nothing escapes. `ok` tells whether the result is
+// the value's text.
 template <typename Form>
-std::string Evaluate(std::string_view expr, Form form) {
+std::string Evaluate(std::string_view expr, Form form, bool* ok = nullptr) {
   std::string result;
+  if (ok) *ok = false;
   try {
     try {
       TLoRational x;
@@ -22,11 +24,13 @@ std::string Evaluate(std::string_view expr, Form form) {
       StringStream stream(text);
       ParseExpression(x, stream);
       result = form(x);
+      if (ok) *ok = true;
     } catch (const Exception& e) {
       result = e.message();
     }
   } catch (...) {
     result.clear();
+    if (ok) *ok = false;
   }
   return result;
 }
@@ -43,4 +47,15 @@ std::string EvaluateToFloatText(std::string_view expr) {
 
 std::string EvaluateToMixedText(std::string_view expr) {
   return Evaluate(expr, [](const TLoRational& x) { return x.ToMixedText(); });
+}
+
+bool EvaluateInForm(std::string_view expr, ResultForm form, std::string& text) {
+  bool ok = false;
+  switch (form) {
+    case ResultForm::Fraction: text = Evaluate(expr, [](const TLoRational& x) { return x.ToText(); }, &ok); break;
+    case ResultForm::Float: text = Evaluate(expr, [](const TLoRational& x) { return x.ToFloatText(); }, &ok); break;
+    case ResultForm::Mixed: text = Evaluate(expr, [](const TLoRational& x) { return x.ToMixedText(); }, &ok); break;
+    case ResultForm::Decimal: text = Evaluate(expr, [](const TLoRational& x) { return x.ToDecimalText(); }, &ok); break;
+  }
+  return ok;
 }

@@ -162,7 +162,7 @@ int RunWithoutWindow(const Invocation& invocation) {
       return WriteAll(STDOUT_FILENO, HelpText()) ? 0 : 1;
     case Mode::Version:
       return WriteAll(STDOUT_FILENO, std::string(kProgram) + " " QUOTIO_VERSION "\n"
-                                     "An exact fraction calculator. Free software under the MIT licence.\n")
+                                     "Copyright (C) the quotio developers. Free software under the MIT licence.\n")
                  ? 0
                  : 1;
     case Mode::Evaluate:

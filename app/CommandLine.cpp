@@ -21,8 +21,25 @@ std::unique_ptr<BatchText>& Text() {
 // platform), which QApplication takes out of argv itself.
 constexpr std::string_view kQtOptionsWithValue[] = {
     "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "style", "stylesheet", "display", "geometry", "qmljsdebugger"};
-constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    "qwindowtitle", "session", "style", "stylesheet", "display", "geometry", "title", "icon", "qmljsdebugger"};
+constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+// The program's long options; an unambiguous beginning of one stands for it.
+constexpr std::string_view kLongOptions[] = {"--help", "--version", "--batch", "--eval", "--form", "--encoding"};
+
+// The long option `name` stands for: itself, or the one it is the beginning
+// of. Empty when it is none, or the beginning of more than one.
+std::string_view LongOption(std::string_view name) {
+  std::string_view found;
+  for (const std::string_view o : kLongOptions) {
+    if (o == name) return o;
+    if (o.starts_with(name)) {
+      if (!found.empty()) return {};
+      found = o;
+    }
+  }
+  return found;
+}
 
 // The name of a Qt option ("-platform", "--style=x": platform, style), or
 // empty when `arg` is none.
@@ -82,6 +99,13 @@ Invocation ParseCommandLine(int argc, const char* const* argv) {
     if (arg.starts_with("--")) {
       const std::size_t equals = arg.find('=');
       name = std::string(arg.substr(0, equals));
+      const std::string_view full = LongOption(name);
+      if (full.empty()) {
+        bool ambiguous = false;
+        for (const std::string_view o : kLongOptions) ambiguous |= o.starts_with(name) && o != name;
+        return Failure(ambiguous ? "option '" + name + "' is ambiguous" : "unrecognized option '" + name + "'");
+      }
+      name = std::string(full);
       if (equals != std::string_view::npos) value = std::string(arg.substr(equals + 1));
     } else {
       name = std::string(arg.substr(0, 2));
@@ -92,10 +116,7 @@ Invocation ParseCommandLine(int argc, const char* const* argv) {
     }
     const bool needsValue = name == "-e" || name == "--eval" || name == "--form" || name == "--encoding";
     const bool isFlag = name == "--help" || name == "--version" || name == "-b" || name == "--batch";
-    if (!needsValue && !isFlag) {
-      return Failure(name.starts_with("--") ? "unrecognized option '" + name + "'"
-                                            : "invalid option -- '" + name.substr(1) + "'");
-    }
+    if (!needsValue && !isFlag) return Failure("invalid option -- '" + name.substr(1) + "'");
     if (isFlag && value) return Failure("option '" + name + "' doesn't allow an argument");
     if (needsValue && !value) {
       if (i + 1 >= argc) return Failure("option '" + name + "' requires an argument");

@@ -33,8 +33,8 @@ struct Invocation {
 };
 
 // Reads argv as main() received it. Options follow the GNU conventions:
-// "--eval=X", "--eval X", "-eX", "-e X"; "--" ends the options; "-" alone is
-// an operand. Qt's own options (-platform NAME, -style NAME, -reverse...)
+// "--eval=X", "--eval X", "-eX", "-e X"; "--ev" for "--eval" (any
+// unambiguous beginning); "--" ends the options; "-" alone is an operand. Qt's own options (-platform NAME, -style NAME, -reverse...)
 // are known and left for QApplication. --help and --version win over
 // everything after a command line without errors.
 Invocation ParseCommandLine(int argc, const char* const* argv);

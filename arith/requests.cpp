@@ -11,9 +11,9 @@ namespace {
 // leaves the result empty. Nothing escapes. `ok` tells whether the result is
 // the value's text.
 template <typename Form>
-std::string Evaluate(std::string_view expr, Form form, bool* ok = nullptr) {
+std::string Evaluate(std::string_view expr, Form form, bool* ok) {
   std::string result;
-  if (ok) *ok = false;
+  *ok = false;
   try {
     try {
       TLoRational x;
@@ -24,30 +24,18 @@ std::string Evaluate(std::string_view expr, Form form, bool* ok = nullptr) {
       StringStream stream(text);
       ParseExpression(x, stream);
       result = form(x);
-      if (ok) *ok = true;
+      *ok = true;
     } catch (const Exception& e) {
       result = e.message();
     }
   } catch (...) {
     result.clear();
-    if (ok) *ok = false;
+    *ok = false;
   }
   return result;
 }
 
 }  // namespace
-
-std::string EvaluateToText(std::string_view expr) {
-  return Evaluate(expr, [](const TLoRational& x) { return x.ToText(); });
-}
-
-std::string EvaluateToFloatText(std::string_view expr) {
-  return Evaluate(expr, [](const TLoRational& x) { return x.ToFloatText(); });
-}
-
-std::string EvaluateToMixedText(std::string_view expr) {
-  return Evaluate(expr, [](const TLoRational& x) { return x.ToMixedText(); });
-}
 
 bool EvaluateInForm(std::string_view expr, ResultForm form, std::string& text) {
   bool ok = false;
@@ -59,3 +47,17 @@ bool EvaluateInForm(std::string_view expr, ResultForm form, std::string& text) {
   }
   return ok;
 }
+
+namespace {
+std::string Text(std::string_view expr, ResultForm form) {
+  std::string text;
+  EvaluateInForm(expr, form, text);
+  return text;
+}
+}  // namespace
+
+std::string EvaluateToText(std::string_view expr) { return Text(expr, ResultForm::Fraction); }
+
+std::string EvaluateToFloatText(std::string_view expr) { return Text(expr, ResultForm::Float); }
+
+std::string EvaluateToMixedText(std::string_view expr) { return Text(expr, ResultForm::Mixed); }

@@ -224,7 +224,9 @@ TEST(ParseCommandLine, ModesOperandsAndQtOptions) {
       {{"--", "-e", "--help"}, Mode::PlainBatch, {"-e", "--help"}},
       {{"-b", "-", "-"}, Mode::Batch, {"-", "-"}},
       {{"in", "--batch"}, Mode::Batch, {"in"}},
-      {{"-e", "-1", "--eval", "--x", "-e-2"}, Mode::Evaluate, {}, {"-1", "--x", "-2"}},
+      {{"-e", "-1", "--eval", "--x", "-e-2", "--ev=3", "--f", "tai"}, Mode::Evaluate, {}, {"-1", "--x", "-2", "3"}},
+      {{"--vers"}, Mode::Version, {}},
+      {{"--e", "1"}, Mode::Error, {}},  // --eval or --encoding
       {{"--bogus", "--help"}, Mode::Error, {}},
       {{"--help", "--bogus"}, Mode::Error, {}},
       {{"-e", "1", "--help"}, Mode::Help, {}, {"1"}},

@@ -79,7 +79,8 @@ int Evaluations(const Invocation& invocation) {
       }
     } else {
       if (text.empty()) text = msg::kUnknownError;
-      Complain(expression + ": " + ForTerminal(text));
+      // The expression as the terminal shows it, whatever --encoding read it as.
+      Complain(ConvertText(expression, encoding, LocaleFileEncoding()) + ": " + ForTerminal(text));
       status = 1;
     }
   }

@@ -55,13 +55,14 @@ class CommandLineTest : public testing::Test {
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<missing>";
   }
   // Runs the program to its end (it must end by itself: no window).
-  Outcome run(const std::vector<std::string>& arguments, const std::string& input = "") {
+  Outcome run(const std::vector<std::string>& arguments, const std::string& input = "",
+              const QString& program = {}) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir.path());
     QStringList args;
     for (const auto& a : arguments) args << QString::fromStdString(a);
-    process.start(path("quotio"), args);
+    process.start(program.isEmpty() ? path("quotio") : program, args);
     EXPECT_TRUE(process.waitForStarted(10000));
     process.write(input.data(), static_cast<qint64>(input.size()));
     process.closeWriteChannel();
@@ -142,6 +143,12 @@ TEST_F(CommandLineTest, WindowlessFormsNeverOpenTheWindow) {
     }
   }
   EXPECT_FALSE(QFile::exists(path("quotio.ini"))) << "a window was opened";
+
+  // An expression given in CP932 (by the shell: QProcess passes UTF-8 only),
+  // shown in the terminal's UTF-8 with its message.
+  const Outcome cp932 = run({"-c", "exec ./quotio --encoding cp932 -e \"$(printf '\\202P')\""}, "", "/bin/sh");
+  EXPECT_EQ(cp932.exitCode, 1);
+  EXPECT_EQ(cp932.err, "quotio: １: " + U(msg::kNoNumber) + "\n");
 
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.exitCode, 0);

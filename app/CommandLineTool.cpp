@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -98,6 +99,12 @@ int WindowlessBatch(const Invocation& invocation) {
     RunBatch(files, text.get());
     return 0;
   } catch (const EInOutError& e) {
+    // The reader of a pipe went away (`quotio -b in - | head`): end as every
+    // filter does, by the signal and without a word, as -e does too.
+    if (e.code() == io::kBrokenPipe) {
+      std::signal(SIGPIPE, SIG_DFL);
+      std::raise(SIGPIPE);
+    }
     Complain(Shown(e.file()) + ": " + ForTerminal(ErrorBoxText(e.message())));
   } catch (const Exception& e) {
     Complain(ForTerminal(ErrorBoxText(e.message())));

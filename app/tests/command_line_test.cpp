@@ -161,6 +161,19 @@ TEST_F(CommandLineTest, WindowlessFormsNeverOpenTheWindow) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
+// A reader that leaves early (`| head`) ends the batch as it ends any filter:
+// by the signal, without a message.
+TEST_F(CommandLineTest, BatchIntoAClosedPipeEndsQuietly) {
+  std::string lines;
+  for (int i = 0; i < 50000; ++i) lines += "1/3\n";  // more than a pipe holds
+  write("many.txt", lines);
+  const Outcome r = run({"-c", "{ ./quotio -b many.txt - 2>err.txt; echo $? >status.txt; } | head -c 1 >/dev/null"},
+                        "", "/bin/sh");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(read("status.txt"), "141\n");
+  EXPECT_EQ(read("err.txt"), "");
+}
+
 // Without a display: the window cannot come up and says so; the plain form
 // runs its batch alone, in CP932 with CR LF unless told.
 TEST_F(CommandLineTest, WithoutADisplay) {

@@ -27,13 +27,14 @@ class BatchText {
 // file-name bytes. Input lines are skipped past bytes 0 to 32 (except 26); a
 // line ends at CR LF, a lone CR or a lone LF; a Ctrl-Z byte ends the input.
 // A line starting with "#" is copied, any other becomes "<line> = <result>"
-// with EvaluateToText's result; every output line ends with CR LF. Bytes are
-// neither transcoded nor held whole in memory. A missing input creates no
-// output; an output naming the input file itself is refused (code 32) before
-// anything is truncated; after an error inside the loop the lines written so
-// far stay in the output. An EInOutError names the file it concerns
-// (EInOutError::file(), as given, so empty for a standard stream). `text`,
-// when given, converts the lines and chooses the line end.
+// with EvaluateToText's result; every output line ends with CR LF. Without
+// `text` bytes are not transcoded; with it, `text` converts each line and
+// result and chooses the line end. Nothing is held whole in memory. A
+// missing input creates no output; an output naming the input file itself
+// is refused (code 32) before anything is truncated; after an error inside
+// the loop the lines written so far stay in the output. An EInOutError
+// names the file it concerns (EInOutError::file(), as given, so empty for a
+// standard stream).
 void RunBatch(const std::vector<std::string>& parameters, BatchText* text = nullptr);
 
 // Occupies a closed standard input or output with /dev/null opened the wrong

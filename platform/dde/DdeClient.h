@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+class OrgQuotioDdeConversationInterface;
 class QDBusServiceWatcher;
 class TDdeClientItem;
 
@@ -92,7 +93,6 @@ class TDdeClientConv : public QObject {
   bool TryConnect();
   bool StartServer();
   void Opened();
-  QDBusMessage Call(const char* method, const QList<QVariant>& arguments) const;
   void Closed();
 
  private Q_SLOTS:
@@ -110,6 +110,9 @@ class TDdeClientConv : public QObject {
   QString path_;
   uint conversation_ = 0;
   bool waitPending_ = false;
+  // The open conversation's topic object, at server_ and path_; null while
+  // closed.
+  std::unique_ptr<OrgQuotioDdeConversationInterface> proxy_;
   std::unique_ptr<QDBusServiceWatcher> serverWatcher_;
   std::vector<QPointer<TDdeClientItem>> items_;
 };

@@ -4,7 +4,8 @@
 //
 // Names (service, topic, item) are CP932 byte strings, like every DDE string;
 // the service and topic match on the server without regard to case, the item
-// exactly. Data is CF_TEXT.
+// exactly. Data is CF_TEXT. The protocol's rules are in docs/dde-interface.xml,
+// from which the proxy the conversation calls through is generated.
 //
 // Everything runs on the thread of the bus connection's event loop. The
 // transactions that return a result (connect, advise start and stop, the

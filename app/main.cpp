@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
+#include <optional>
 
 #include "Batch.h"
+#include "CalculatorService.h"
 #include "BatchWithoutWindow.h"
 #include "CommandLine.h"
 #include "CommandLineTool.h"
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
     if (!ddeServer.IsOn()) {
       std::fprintf(stderr, "quotio: the evaluation service is off: %s\n", ddeServer.OffReason().c_str());
     }
+    // The call for scripts, on the same connection and so under the same name.
+    std::optional<TCalculatorService> calculator;
+    if (ddeServer.IsOn()) calculator.emplace(ddeServer.Bus());
 
     Tfquotio fquotio;
     // Runs the batch, which may end in an error box; minimized when the

@@ -7,14 +7,20 @@
 // Reports the median and 99th-percentile round trip (poke sent to the
 // result's advise received), the number of wrong results, and the server's
 // resident memory after the first tenth of the trips and at the end.
+//
+// Beside it the same clients call org.quotio.Calculator.Evaluate, the call for
+// scripts: in turns, as the round trips go (sequential), and all at once,
+// each client keeping one call in flight (concurrent), with the median and
+// 99th-percentile call (sent to answered) and the wrong answers.
 // QUOTIO_DDE_BENCH_CLIENTS and QUOTIO_DDE_BENCH_TRIPS change the load
-// (default 50 clients x 2000 round trips each).
+// (default 50 clients x 2000 round trips or calls each).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -24,6 +30,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +192,125 @@ void BM_ServiceRoundTrips(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ServiceRoundTrips)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+QDBusMessage EvaluateCall(const QString& expression) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kBusName, u"/org/quotio/calculator"_qs,
+                                                     u"org.quotio.Calculator"_qs, u"Evaluate"_qs);
+  call << u"calc"_qs << expression;
+  return call;
+}
+
+// A client of Evaluate: its own connection and expressions, one call in
+// flight at a time, each answer checked against the evaluation request in
+// this process. `done` runs when a call is answered and no next one is sent.
+class Caller {
+ public:
+  Caller(int index, std::vector<double>& microseconds, long& wrong, std::function<void()> done)
+      : index_(index),
+        name_(QString::fromLatin1("caller-%1").arg(index)),
+        bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_)),
+        microseconds_(microseconds),
+        wrong_(wrong),
+        done_(std::move(done)) {}
+  ~Caller() { QDBusConnection::disconnectFromBus(name_); }
+
+  // Sends the next call; with `more` calls after it, each answer sends the
+  // next one.
+  void Call(int more) {
+    const std::string expression = std::to_string(made_) + "/7+1/" + std::to_string(index_ + 2);
+    const QString expected = QString::fromLatin1(EvaluateToText(expression));
+    ++made_;
+    clock_.start();
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(EvaluateCall(QString::fromLatin1(expression)), 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [this, watcher, expected, more] {
+      microseconds_.push_back(static_cast<double>(clock_.nsecsElapsed()) / 1000.0);
+      const QDBusMessage reply = watcher->reply();
+      if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().value(0).toString() != expected) ++wrong_;
+      watcher->deleteLater();
+      if (more > 0) {
+        Call(more - 1);
+      } else {
+        done_();
+      }
+    });
+  }
+
+ private:
+  int index_, made_ = 0;
+  QString name_;
+  QDBusConnection bus_;
+  QElapsedTimer clock_;
+  std::vector<double>& microseconds_;
+  long& wrong_;
+  std::function<void()> done_;
+};
+
+// Arg 0: the clients take turns, one call at a time in all, as the round
+// trips go; arg 1: every client keeps a call in flight at once.
+void BM_EvaluateCalls(benchmark::State& state) {
+  const bool concurrent = state.range(0) != 0;
+  const int clientCount = EnvInt("QUOTIO_DDE_BENCH_CLIENTS", 50);
+  const int calls = EnvInt("QUOTIO_DDE_BENCH_TRIPS", 2000);
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    QFile::copy(QStringLiteral(QUOTIO_EXE), dir.filePath(u"quotio"_qs));
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());
+    server.setProcessEnvironment(env);
+    server.start(dir.filePath(u"quotio"_qs), {});
+    if (!dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000)) {
+      state.SkipWithError("the server did not come onto the bus");
+      return;
+    }
+    // The calculator object comes a moment after the name: wait for its answer.
+    QElapsedTimer ready;
+    ready.start();
+    while (dde::CallAndWait(QDBusConnection::sessionBus(), EvaluateCall(u"1"_qs), 1000).type() !=
+           QDBusMessage::ReplyMessage) {
+      if (ready.hasExpired(20000)) {
+        state.SkipWithError("Evaluate does not answer");
+        return;
+      }
+    }
+
+    std::vector<double> microseconds;
+    microseconds.reserve(static_cast<std::size_t>(clientCount) * calls);
+    long wrong = 0;
+    int running = 0;
+    QEventLoop loop;
+    const auto done = [&] {
+      if (--running == 0) loop.quit();
+    };
+    std::vector<std::unique_ptr<Caller>> callers;
+    for (int i = 0; i < clientCount; ++i) callers.push_back(std::make_unique<Caller>(i, microseconds, wrong, done));
+    if (concurrent) {
+      running = clientCount;
+      for (auto& caller : callers) caller->Call(calls - 1);
+      loop.exec();
+    } else {
+      for (int call = 0; call < calls; ++call) {
+        for (auto& caller : callers) {
+          running = 1;
+          caller->Call(0);
+          loop.exec();
+        }
+      }
+    }
+    std::sort(microseconds.begin(), microseconds.end());
+    const auto at = [&](double q) { return microseconds[static_cast<std::size_t>(q * (microseconds.size() - 1))]; };
+    state.counters["calls"] = static_cast<double>(microseconds.size());
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["wrong"] = static_cast<double>(wrong);
+
+    callers.clear();
+    server.terminate();
+    server.waitForFinished(5000);
+  }
+}
+BENCHMARK(BM_EvaluateCalls)->ArgName("concurrent")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <limits>
 #include <string>
 
 #include "Cp932.h"
 #include "DdeClient.h"
+#include "DdeData.h"
 #include "DefaultHandler.h"
 
 namespace {
@@ -57,6 +59,18 @@ QString CommandLineForProgram(const QString& path) {
   QString quoted = path;
   quoted.replace(u"\""_qs, u"\"\"\""_qs);
   return u'"' + quoted + u'"';
+}
+
+// After the user's edit of `edit`: a character CP932 cannot hold becomes "?"
+// in the box itself, as it would in the poke, so that what is written is what
+// the box shows.
+void KeepToCp932(QLineEdit* edit) {
+  const QString text = edit->text();
+  const QString held = FromCp932(ToCp932(text));
+  if (held == text) return;
+  const auto cursor = FromCp932(ToCp932(text.left(edit->cursorPosition()))).size();
+  edit->setText(held);
+  edit->setCursorPosition(static_cast<int>(cursor));
 }
 
 // Sets an edit box's text from the program. The box shows the text from its
@@ -117,6 +131,10 @@ void TForm1::CreateControls() {
   EdService = edit("EdService", kEdService);
   EdTopic = edit("EdTopic", kEdTopic);
   EdItem = edit("EdItem", kEdItem);
+  // The line takes any length (an edit box stops at 32 767 characters by
+  // default, silently): a text over the service's bound is refused when it
+  // is written, never cut.
+  Edit1->setMaxLength(std::numeric_limits<int>::max());
   Label1 = new QLabel(this);
   Label1->setObjectName(u"Label1"_qs);
   Label1->setGeometry(ScaledRect(kLabel1, dpi));
@@ -136,6 +154,7 @@ void TForm1::CreateControls() {
   connect(Btpoke, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtpokeClick(); }); });
   connect(Bttai, &QPushButton::clicked, this, [this] { RunGuarded([this] { BttaiClick(); }); });
   connect(Btfrac, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtfracClick(); }); });
+  connect(Edit1, &QLineEdit::textEdited, this, [this] { RunGuarded([this] { KeepToCp932(Edit1); }); });
   connect(DdeClientItem1, &TDdeClientItem::changed, this, [this] { RunGuarded([this] { change(); }); });
 }
 
@@ -177,6 +196,10 @@ void TForm1::BtpokeClick() {
   // What the user typed is what gets written: connecting shows the item's
   // current value in Edit1 before the poke.
   const std::string typed = ToCp932(Edit1->text());
+  if (typed.size() + 1 > kMaxTransactionBytes) {  // with its terminating zero
+    SetText(Edit1, u"TOO LONG"_qs);
+    return;
+  }
   if (!connected) connectServer();
   if (connected) {
     DdeClientConv1->pokeText(DdeClientItem1->DdeItem(), typed);

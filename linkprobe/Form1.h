@@ -34,7 +34,10 @@ class TForm1 : public QWidget {
   TForm1& operator=(const TForm1&) = delete;
 
   // The members, by the names the handlers use. The window owns them all.
-  QLineEdit* Edit1 = nullptr;  // the expression to write; the item's value as received
+  // The expression to write, and the item's value as received; of any length.
+  // A character CP932 cannot hold shows as "?" as soon as it is typed, since
+  // that is what the poke would write.
+  QLineEdit* Edit1 = nullptr;
   TDdeClientConv* DdeClientConv1 = nullptr;  // connects only when told to
   TDdeClientItem* DdeClientItem1 = nullptr;  // bound to DdeClientConv1; its change calls change
   QPushButton* BtCalc = nullptr;  // 計算: execute calc
@@ -59,6 +62,8 @@ class TForm1 : public QWidget {
   void connectServer();
   void findExeDir();
   void BtCalcClick();
+  // Writes Edit1 into the item; a text over the service's bound
+  // (kMaxTransactionBytes with its zero) is not sent: Edit1 shows "TOO LONG".
   void BtpokeClick();
   void BttaiClick();
   void BtfracClick();

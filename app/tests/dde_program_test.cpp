@@ -68,6 +68,22 @@ TEST(DdeProgram, GdbusDrivesTheDocumentedExchange) {
   EXPECT_EQ(Gdbus({u"org.quotio.Dde.Conversation.Request"_qs, u"0"_qs, u"QTIO"_qs, u"1"_qs}), "(b'5/6\\r\\n',)\n");
 }
 
+TEST(DdeProgram, GdbusEvaluatesInUtf8) {
+  Server server;
+  ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000));
+  const QString path = u"/org/quotio/calculator"_qs, method = u"org.quotio.Calculator.Evaluate"_qs;
+  EXPECT_EQ(Gdbus({method, u"calc"_qs, u"1/2+1/3"_qs}, path), "('5/6',)\n");
+  EXPECT_EQ(Gdbus({method, u"tai"_qs, u"7/2"_qs}, path), "('3+1/2',)\n");
+
+  QProcess gdbus;
+  gdbus.start(u"gdbus"_qs, {u"call"_qs, u"--session"_qs, u"--dest"_qs, kBusName, u"--object-path"_qs, path,
+                            u"--method"_qs, method, u"calc"_qs, u""_qs});
+  ASSERT_TRUE(gdbus.waitForFinished(10000));
+  EXPECT_NE(gdbus.exitCode(), 0);
+  EXPECT_EQ(QString::fromUtf8(gdbus.readAllStandardError()).trimmed(),
+            u"Error: GDBus.Error:org.quotio.Calculator.Error.Evaluation: 数字がない"_qs);
+}
+
 TEST(DdeProgram, InterfaceIsAsDocumented) {
   Server server;
   ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000));
@@ -79,7 +95,10 @@ TEST(DdeProgram, InterfaceIsAsDocumented) {
   int found = 0;
   for (const auto& match : interface.globalMatch(documented)) {
     ++found;
-    const QString path = match.captured(1).endsWith(u"Server"_qs) ? u"/org/quotio/dde"_qs : u"/org/quotio/dde/dde"_qs;
+    const QString name = match.captured(1);
+    const QString path = name.endsWith(u"Server"_qs)       ? u"/org/quotio/dde"_qs
+                         : name.endsWith(u"Calculator"_qs) ? u"/org/quotio/calculator"_qs
+                                                           : u"/org/quotio/dde/dde"_qs;
     QDBusMessage call = QDBusMessage::createMethodCall(kBusName, path, u"org.freedesktop.DBus.Introspectable"_qs,
                                                        u"Introspect"_qs);
     const QString live = dde::CallAndWait(QDBusConnection::sessionBus(), call, 5000).arguments().value(0).toString();
@@ -88,7 +107,7 @@ TEST(DdeProgram, InterfaceIsAsDocumented) {
     EXPECT_TRUE(squeeze(live).contains(squeeze(match.captured(0)))) << match.captured(1).toStdString() << "\n"
                                                                    << live.toStdString();
   }
-  EXPECT_EQ(found, 2);
+  EXPECT_EQ(found, 3);
 }
 
 TEST(DdeProgram, SecondServerTakesOverWhenTheFirstEnds) {

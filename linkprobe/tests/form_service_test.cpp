@@ -1,11 +1,24 @@
 // The window against the real quotio on the test's private bus: starting it
 // when no server answers, writing and the three macros, the refused item, and
 // a server that ends.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
+
+#include "DdeData.h"
 
 #include "form_support.h"
 
 namespace {
+
+// Types `text` into `edit` key by key, as a keyboard or input method delivers
+// characters that have no key of their own.
+void Type(QWidget* edit, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+  }
+}
 
 // quotio placed beside the program, not yet running: creating the window
 // starts it.
@@ -59,6 +72,39 @@ TEST_F(ConnectedForm, WriteThenMacroShowsTheResult) {
     c.button->click();
     EXPECT_TRUE(Shows(QString::fromUtf8(c.shown))) << Utf8(form->Edit1->text());
   }
+}
+
+TEST_F(ConnectedForm, LongLinesAreWrittenWholeOrRefusedVisibly) {
+  ASSERT_TRUE(Shows(u"  "_qs));
+  // 40 001 characters, past an edit box's default of 32 767: cut there, the
+  // sum would be wrong.
+  QString ones = u"1"_qs + QString(u"+1"_qs).repeated(20000);
+  form->Edit1->setText(ones);
+  form->Btpoke->click();
+  ASSERT_TRUE(Shows(ones + u"  "_qs)) << form->Edit1->text().size();
+  form->BtCalc->click();
+  EXPECT_TRUE(Shows(u"20001  "_qs)) << Utf8(form->Edit1->text().left(40));
+
+  // One byte over the bound once the zero is added: not sent, and said so.
+  form->Edit1->setText(QString(static_cast<qsizetype>(kMaxTransactionBytes), u'1'));
+  form->Btpoke->click();
+  EXPECT_EQ(form->Edit1->text(), u"TOO LONG"_qs);
+  form->Edit1->setText(u"1/2"_qs);
+  form->BtCalc->click();
+  EXPECT_TRUE(Shows(u"20001  "_qs)) << "the item still holds the last written text's result";
+}
+
+TEST_F(ConnectedForm, CharactersCp932CannotHoldShowAsWhatIsWritten) {
+  ASSERT_TRUE(Shows(u"  "_qs));
+  form->Edit1->clear();
+  form->Edit1->setFocus();
+  Type(form->Edit1, u"€5½"_qs);
+  EXPECT_EQ(form->Edit1->text(), u"?5?"_qs);
+  EXPECT_EQ(form->Edit1->cursorPosition(), 3);
+  Type(form->Edit1, u"＋１"_qs);
+  EXPECT_EQ(form->Edit1->text(), u"?5?＋１"_qs) << "full-width signs are CP932's own";
+  form->Btpoke->click();
+  EXPECT_TRUE(Shows(u"?5?＋１  "_qs)) << Utf8(form->Edit1->text());
 }
 
 TEST_F(ConnectedForm, CalcBeforeAnythingWasWrittenShowsTheServersMessage) {

@@ -1,5 +1,7 @@
 #include "DdeClient.h"
 
+#include "DdeConversationProxy.h"
+
 #include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -58,13 +60,6 @@ bool TDdeClientConv::setNames(std::string_view service, std::string_view topic) 
   return true;
 }
 
-QDBusMessage TDdeClientConv::Call(const char* method, const QList<QVariant>& arguments) const {
-  QDBusMessage call = QDBusMessage::createMethodCall(server_, path_, QString::fromLatin1(dde::kConversationInterface),
-                                                     QString::fromLatin1(method));
-  call.setArguments(arguments);
-  return call;
-}
-
 bool TDdeClientConv::TryConnect() {
   const QString name = Latin1(dde::BusNameForService(service_));
   const QString path = Latin1(dde::ObjectPathForTopic(topic_));
@@ -120,10 +115,12 @@ bool TDdeClientConv::openConversation() {
 }
 
 void TDdeClientConv::Opened() {
-  const QString interface = QString::fromLatin1(dde::kConversationInterface);
-  bus_.connect(server_, path_, interface, u"Advise"_qs, this,
-               SLOT(OnAdvise(uint, QString, uint, QByteArray)));
-  bus_.connect(server_, path_, interface, u"Disconnected"_qs, this, SLOT(OnDisconnected(uint)));
+  // The proxy is generated from docs/dde-interface.xml: the transactions'
+  // names and arguments are the documented ones.
+  proxy_ = std::make_unique<OrgQuotioDdeConversationInterface>(server_, path_, bus_);
+  proxy_->setTimeout(dde::kTransactionTimeoutMs);
+  connect(proxy_.get(), &OrgQuotioDdeConversationInterface::Advise, this, &TDdeClientConv::OnAdvise);
+  connect(proxy_.get(), &OrgQuotioDdeConversationInterface::Disconnected, this, &TDdeClientConv::OnDisconnected);
   serverWatcher_ = std::make_unique<QDBusServiceWatcher>(server_, bus_, QDBusServiceWatcher::WatchForUnregistration);
   connect(serverWatcher_.get(), &QDBusServiceWatcher::serviceUnregistered, this, [this] { Closed(); });
   // StartLink waits; an item may go or come meanwhile.
@@ -135,15 +132,16 @@ void TDdeClientConv::Opened() {
 
 void TDdeClientConv::closeConversation() {
   if (!isOpen()) return;
-  bus_.send(Call("Disconnect", {conversation_}));
+  proxy_->Disconnect(conversation_);
   Closed();
 }
 
 void TDdeClientConv::Closed() {
   if (!isOpen()) return;
-  const QString interface = QString::fromLatin1(dde::kConversationInterface);
-  bus_.disconnect(server_, path_, interface, u"Advise"_qs, this, SLOT(OnAdvise(uint, QString, uint, QByteArray)));
-  bus_.disconnect(server_, path_, interface, u"Disconnected"_qs, this, SLOT(OnDisconnected(uint)));
+  if (proxy_) {
+    proxy_->disconnect(this);
+    proxy_.release()->deleteLater();  // it may be the sender now
+  }
   if (serverWatcher_) serverWatcher_.release()->deleteLater();  // it may be the sender now
   conversation_ = 0;
   server_.clear();
@@ -169,11 +167,11 @@ void TDdeClientConv::OnDisconnected(uint conversation) {
 
 bool TDdeClientConv::runMacro(std::string_view command, bool wait) {
   if (!isOpen() || waitPending_) return false;
-  const QDBusMessage call = Call("Execute", {conversation_, ZeroTerminated(command)});
-  if (!wait) return bus_.send(call);
+  const QDBusPendingCall call = proxy_->Execute(conversation_, ZeroTerminated(command));
+  if (!wait) return !call.isError();  // an error at once: the call was not sent
   waitPending_ = true;
   const QPointer<TDdeClientConv> self(this);
-  const QDBusMessage reply = dde::CallAndWait(bus_, call);
+  const QDBusMessage reply = dde::WaitForReply(call);
   if (!self) return false;
   waitPending_ = false;
   return reply.type() == QDBusMessage::ReplyMessage;
@@ -181,7 +179,7 @@ bool TDdeClientConv::runMacro(std::string_view command, bool wait) {
 
 bool TDdeClientConv::pokeText(std::string_view item, std::string_view text) {
   if (!isOpen()) return false;
-  return bus_.send(Call("Poke", {conversation_, FromCp932(item), kCfText, ZeroTerminated(text)}));
+  return !proxy_->Poke(conversation_, FromCp932(item), kCfText, ZeroTerminated(text)).isError();
 }
 
 // ---- TDdeClientItem
@@ -193,7 +191,7 @@ TDdeClientItem::TDdeClientItem(TDdeClientConv* conv, QObject* parent) : QObject(
 TDdeClientItem::~TDdeClientItem() {
   if (!conv_) return;
   if (conv_->isOpen() && !name_.empty()) {
-    conv_->bus_.send(conv_->Call("AdviseStop", {conv_->conversation_, FromCp932(name_), kCfText}));
+    conv_->proxy_->AdviseStop(conv_->conversation_, FromCp932(name_), kCfText);
   }
   std::erase_if(conv_->items_, [this](const QPointer<TDdeClientItem>& item) { return !item || item == this; });
 }
@@ -201,7 +199,7 @@ TDdeClientItem::~TDdeClientItem() {
 void TDdeClientItem::setDdeItem(std::string_view name) {
   const QPointer<TDdeClientItem> self(this);
   if (conv_ && conv_->isOpen() && !name_.empty()) {
-    dde::CallAndWait(conv_->bus_, conv_->Call("AdviseStop", {conv_->conversation_, FromCp932(name_), kCfText}));
+    dde::WaitForReply(conv_->proxy_->AdviseStop(conv_->conversation_, FromCp932(name_), kCfText));
     if (!self) return;
   }
   text_.clear();
@@ -213,7 +211,7 @@ void TDdeClientItem::StartLink() {
   const QPointer<TDdeClientItem> self(this);
   const QString item = FromCp932(name_);
   const QDBusMessage started =
-      dde::CallAndWait(conv_->bus_, conv_->Call("AdviseStart", {conv_->conversation_, item, kCfText, false}));
+      dde::WaitForReply(conv_->proxy_->AdviseStart(conv_->conversation_, item, kCfText, false));
   if (!self || FromCp932(name_) != item) return;  // renamed while waiting
   if (started.type() != QDBusMessage::ReplyMessage) {
     name_.clear();
@@ -222,8 +220,7 @@ void TDdeClientItem::StartLink() {
     return;
   }
   if (!conv_ || !conv_->isOpen()) return;
-  const QDBusMessage value =
-      dde::CallAndWait(conv_->bus_, conv_->Call("Request", {conv_->conversation_, item, kCfText}));
+  const QDBusMessage value = dde::WaitForReply(conv_->proxy_->Request(conv_->conversation_, item, kCfText));
   if (!self || FromCp932(name_) != item) return;
   if (value.type() == QDBusMessage::ReplyMessage && !value.arguments().isEmpty()) {
     Receive(value.arguments().front().toByteArray());
@@ -233,10 +230,7 @@ void TDdeClientItem::StartLink() {
 void TDdeClientItem::RequestLater() {
   if (!conv_ || !conv_->isOpen()) return;
   const QString item = FromCp932(name_);
-  auto* watcher = new QDBusPendingCallWatcher(
-      conv_->bus_.asyncCall(conv_->Call("Request", {conv_->conversation_, item, kCfText}),
-                            dde::kTransactionTimeoutMs),
-      this);
+  auto* watcher = new QDBusPendingCallWatcher(conv_->proxy_->Request(conv_->conversation_, item, kCfText), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, item] {
     const QDBusPendingReply<QByteArray> reply = *watcher;
     if (reply.isValid() && FromCp932(name_) == item) Receive(reply.value());

@@ -4,7 +4,8 @@
 //
 // Names (service, topic, item) are CP932 byte strings, like every DDE string;
 // the service and topic match on the server without regard to case, the item
-// exactly. Data is CF_TEXT.
+// exactly. Data is CF_TEXT. The protocol's rules are in docs/dde-interface.xml,
+// from which the proxy the conversation calls through is generated.
 //
 // Everything runs on the thread of the bus connection's event loop. The
 // transactions that return a result (connect, advise start and stop, the
@@ -23,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+class OrgQuotioDdeConversationInterface;
 class QDBusServiceWatcher;
 class TDdeClientItem;
 
@@ -92,7 +94,6 @@ class TDdeClientConv : public QObject {
   bool TryConnect();
   bool StartServer();
   void Opened();
-  QDBusMessage Call(const char* method, const QList<QVariant>& arguments) const;
   void Closed();
 
  private Q_SLOTS:
@@ -110,6 +111,9 @@ class TDdeClientConv : public QObject {
   QString path_;
   uint conversation_ = 0;
   bool waitPending_ = false;
+  // The open conversation's topic object, at server_ and path_; null while
+  // closed.
+  std::unique_ptr<OrgQuotioDdeConversationInterface> proxy_;
   std::unique_ptr<QDBusServiceWatcher> serverWatcher_;
   std::vector<QPointer<TDdeClientItem>> items_;
 };

@@ -14,30 +14,9 @@
 // peer; only the name registration at start and release at end wait for the
 // bus itself.
 //
-// What the server answers (service and topic without regard to case, the item
-// exactly, CF_TEXT only):
-//   Connect       the topic's object exists: a new conversation number for the
-//                 caller (a second connect is a second conversation).
-//   Request       item and format right: the item's CF_TEXT data.
-//   AdviseStart   item and format right: a hot or warm loop in the
-//                 conversation. Each later change of the item sends the
-//                 caller the signal Advise, with the data for a hot loop and
-//                 with empty data for a warm one (the client then requests);
-//                 a hot loop too gets empty data for an item over
-//                 kMaxHotAdviseBytes.
-//   AdviseStop    the loop ends.
-//   Poke          item and format right and at most kMaxTransactionBytes: the
-//                 item's lines become the data's lines, the change is advised.
-//   Execute       at most kMaxTransactionBytes: the text's lines go to the
-//                 component's OnExecuteMacro, then the call is acknowledged,
-//                 whatever the macro was.
-//   Disconnect    the conversation and its loops end.
-// Anything else gets an error reply (dde::kErrorRefused, kErrorNotProcessed,
-// kErrorNoConversation) and changes nothing. A conversation belongs to the
-// caller that opened it: other callers cannot use it, and it ends with its
-// caller's connection. Conversation 0 stands for a conversation opened for
-// the one call alone, so a shell tool that connects anew for every call can
-// still request, poke and execute.
+// What the server answers to each transaction, its errors, conversation 0
+// and the advise signals are the protocol's rules, written down once in
+// docs/dde-interface.xml; this layer implements them.
 #pragma once
 
 #include <QDBusConnection>

@@ -128,6 +128,10 @@ void TopicObject::AdviseStart(uint conversation, const QString& item, uint forma
 
 void TopicObject::AdviseStop(uint conversation, const QString& item, uint format) {
   Conversation scratch;
+  if (conversation == 0) {
+    sendErrorReply(kErrorNoConversation, u"an advise loop needs an open conversation"_qs);
+    return;
+  }
   Conversation* own = Own(conversation, scratch);
   if (!own) return;
   if (format != kCfText || own->loops.erase(item) == 0) {

@@ -10,7 +10,11 @@
 namespace dde {
 
 QDBusMessage CallAndWait(const QDBusConnection& bus, const QDBusMessage& call, int timeoutMs) {
-  QDBusPendingCall pending = bus.asyncCall(call, timeoutMs);
+  return WaitForReply(bus.asyncCall(call, timeoutMs), timeoutMs);
+}
+
+QDBusMessage WaitForReply(const QDBusPendingCall& call, int timeoutMs) {
+  QDBusPendingCall pending = call;
   if (!pending.isFinished()) {
     QEventLoop loop;
     QDBusPendingCallWatcher watcher(pending);
@@ -20,7 +24,7 @@ QDBusMessage CallAndWait(const QDBusConnection& bus, const QDBusMessage& call, i
     loop.exec();
   }
   if (!pending.isFinished()) {
-    return call.createErrorReply(QDBusError::Timeout, u"no reply within the time"_qs);
+    return QDBusMessage::createError(QDBusError::Timeout, u"no reply within the time"_qs);
   }
   return pending.reply();
 }

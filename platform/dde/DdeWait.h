@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 
 namespace dde {
 
@@ -16,6 +17,11 @@ inline constexpr int kTransactionTimeoutMs = 1000;
 // `timeoutMs`. Processes events while it waits.
 QDBusMessage CallAndWait(const QDBusConnection& bus, const QDBusMessage& call,
                          int timeoutMs = kTransactionTimeoutMs);
+
+// Waits, processing events, for the reply of a call already sent (a proxy's
+// pending reply, say): a method return, or an error message when the call
+// fails, is refused, or finds no reply within `timeoutMs`.
+QDBusMessage WaitForReply(const QDBusPendingCall& pending, int timeoutMs = kTransactionTimeoutMs);
 
 // Waits, processing events, until `name` has an owner on `bus` or `timeoutMs`
 // have passed; returns whether it has one.

@@ -161,6 +161,8 @@ TEST_F(DdeLayer, TransactionsTheServerRefuses) {
        dde::kErrorNoConversation},
       {"advise without a conversation", bus, "AdviseStart", {0u, u"QTIO"_qs, 1u, false},
        dde::kErrorNoConversation},
+      {"stop without a conversation", bus, "AdviseStop", {0u, u"QTIO"_qs, 1u}, dde::kErrorNoConversation},
+      {"disconnect without a conversation", bus, "Disconnect", {0u}, dde::kErrorNoConversation},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

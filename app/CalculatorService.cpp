@@ -1,0 +1,60 @@
+#include "CalculatorService.h"
+
+#include "CalculatorForms.h"
+#include "Cp932.h"
+
+namespace {
+
+QString Latin1(const char* ascii) { return QString::fromLatin1(ascii); }
+
+// The first character of `text` that does not come back the same from
+// CP932, as "U+20AC at character 2" (counting from 1); empty when all do.
+QString FirstUnmappable(const QString& text, const QString& held) {
+  qsizetype i = 0;
+  while (i < text.size() && i < held.size() && text[i] == held[i]) ++i;
+  if (i >= text.size()) return {};
+  const char32_t code = text[i].isHighSurrogate() && i + 1 < text.size()
+                            ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                            : text[i].unicode();
+  const QString hex = QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, u'0');
+  return u"U+%1 at character %2"_qs.arg(hex).arg(i + 1);
+}
+
+}  // namespace
+
+TCalculatorService::TCalculatorService(QDBusConnection bus) : bus_(std::move(bus)) {
+  on_ = bus_.isConnected() &&
+        bus_.registerObject(Latin1(calculator::kCalculatorPath), this, QDBusConnection::ExportAllSlots);
+}
+
+TCalculatorService::~TCalculatorService() {
+  if (on_) bus_.unregisterObject(Latin1(calculator::kCalculatorPath));
+}
+
+QString TCalculatorService::Evaluate(const QString& form, const QString& expression) {
+  const std::optional<ResultForm> known = ResultFormNamed(form.toStdString());
+  if (!known) {
+    sendErrorReply(Latin1(calculator::kErrorUnknownForm),
+                   u"no form \"%1\": the forms are calc, frac, tai and decimal"_qs.arg(form));
+    return {};
+  }
+  if (expression.size() > calculator::kMaxExpressionBytes ||
+      expression.toUtf8().size() > calculator::kMaxExpressionBytes) {
+    sendErrorReply(Latin1(calculator::kErrorTooLong), u"the expression is over 1 MiB"_qs);
+    return {};
+  }
+  const std::string cp932 = ToCp932(expression);
+  const QString held = FromCp932(cp932);
+  if (held != expression) {
+    sendErrorReply(Latin1(calculator::kErrorUnmappable),
+                   u"the expression holds a character the calculator cannot read (%1)"_qs.arg(
+                       FirstUnmappable(expression, held)));
+    return {};
+  }
+  const FormOutcome outcome = EvaluateInForm(*known, cp932);
+  if (!outcome.ok) {
+    sendErrorReply(Latin1(calculator::kErrorEvaluation), FromCp932(outcome.text));
+    return {};
+  }
+  return FromCp932(outcome.text);
+}

@@ -1,6 +1,6 @@
 #include "CalculatorService.h"
 
-#include "CalculatorForms.h"
+#include "requests.h"
 #include "Cp932.h"
 
 namespace {
@@ -51,10 +51,10 @@ QString TCalculatorService::Evaluate(const QString& form, const QString& express
                        FirstUnmappable(expression, held)));
     return {};
   }
-  const FormOutcome outcome = EvaluateInForm(*known, cp932);
-  if (!outcome.ok) {
-    sendErrorReply(Latin1(calculator::kErrorEvaluation), FromCp932(outcome.text));
+  std::string result;
+  if (!EvaluateInForm(cp932, *known, result)) {
+    sendErrorReply(Latin1(calculator::kErrorEvaluation), FromCp932(result));
     return {};
   }
-  return FromCp932(outcome.text);
+  return FromCp932(result);
 }

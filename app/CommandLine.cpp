@@ -56,14 +56,6 @@ std::string_view QtOptionName(std::string_view arg, bool& takesValue, bool& valu
   return {};
 }
 
-std::optional<ResultForm> ParseForm(std::string_view name) {
-  if (name == "calc") return ResultForm::Fraction;
-  if (name == "frac") return ResultForm::Float;
-  if (name == "tai") return ResultForm::Mixed;
-  if (name == "decimal") return ResultForm::Decimal;
-  return std::nullopt;
-}
-
 Invocation Failure(std::string error) {
   Invocation invocation;
   invocation.mode = Invocation::Mode::Error;
@@ -128,7 +120,7 @@ Invocation ParseCommandLine(int argc, const char* const* argv) {
     else if (name == "-b" || name == "--batch") batch = true;
     else if (name == "-e" || name == "--eval") result.expressions.push_back(*value);
     else if (name == "--form") {
-      const std::optional<ResultForm> form = ParseForm(*value);
+      const std::optional<ResultForm> form = ResultFormNamed(*value);
       if (!form) return Failure("invalid form '" + *value + "' (calc, frac, tai or decimal)");
       result.form = *form;
       formGiven = true;

@@ -2,6 +2,8 @@
 // hand. It takes no parameters.
 #include <QApplication>
 
+#include "Cp932.h"
+#include "ErrorBox.h"
 #include "FirstWindow.h"
 #include "Fonts.h"
 #include "Form1.h"
@@ -9,6 +11,7 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   InstallFontSubstitutions();
+  SetErrorBoxCaption(ToCp932(QCoreApplication::applicationName()));
   TForm1 Form1;
   ShowFirstWindow(Form1);
   return QApplication::exec();

@@ -36,6 +36,7 @@
 #include "DdeData.h"
 #include "DdeNames.h"
 #include "DdeWait.h"
+#include "dde_test_client.h"
 #include "program_server.h"
 #include "raw_bus_client.h"
 
@@ -44,12 +45,14 @@ namespace {
 
 using namespace std::string_literals;
 
-const QString kBusName = u"org.quotio.dde.quotio"_qs;
-constexpr std::string_view kRawBusName = "org.quotio.dde.quotio";
-constexpr std::string_view kTopicPath = "/org/quotio/dde/dde";
-constexpr long kSlackKiB = 8 * 1024;
+using dde_test::Bytes;
+using dde_test::BusDaemonCall;
+using dde_test::ClientBus;
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+const QString kBusName = dde_test::BusName();
+const std::string kRawBusName = dde::BusNameForService("quotio");
+const std::string kTopicPath = dde::ObjectPathForTopic("DDE");
+constexpr long kSlackKiB = 8 * 1024;
 
 // The anonymous resident memory of a process in KiB, or -1.
 long RssAnonKiB(qint64 pid) {
@@ -61,17 +64,10 @@ long RssAnonKiB(qint64 pid) {
   return -1;
 }
 
-QDBusMessage BusCall(const char* interface, const char* method, const QVariant& argument) {
-  QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs,
-                                                     QString::fromLatin1(interface), QString::fromLatin1(method));
-  call << argument;
-  return dde::CallAndWait(QDBusConnection::sessionBus(), call, 5000);
-}
-
 // The match rules the bus holds for a connection (one per client the server
 // watches, besides its own), or -1 when the bus keeps no statistics.
 int MatchRules(const QString& connection) {
-  const QDBusMessage reply = BusCall("org.freedesktop.DBus.Debug.Stats", "GetConnectionStats", connection);
+  const QDBusMessage reply = BusDaemonCall("GetConnectionStats", connection, "org.freedesktop.DBus.Debug.Stats");
   if (reply.type() != QDBusMessage::ReplyMessage) return -1;
   const QVariantMap stats = qdbus_cast<QVariantMap>(reply.arguments().value(0));
   return stats.contains(u"MatchRules"_qs) ? static_cast<int>(stats.value(u"MatchRules"_qs).toUInt()) : -1;
@@ -80,11 +76,7 @@ int MatchRules(const QString& connection) {
 // A transaction of the topic "DDE" on a bus connection.
 QDBusMessage Call(const QDBusConnection& bus, const char* method, const QList<QVariant>& arguments,
                   int timeoutMs = dde::kTransactionTimeoutMs) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(kTopicPath.data()),
-                                                     QString::fromLatin1(dde::kConversationInterface),
-                                                     QString::fromLatin1(method));
-  call.setArguments(arguments);
-  return dde::CallAndWait(bus, call, timeoutMs);
+  return dde_test::Raw(bus, method, arguments, dde_test::TopicPath(), timeoutMs);
 }
 
 // A raw client's transaction; its reply's conversation number, or just that
@@ -98,21 +90,12 @@ std::uint32_t RawSend(raw_bus::Client& client, std::string_view method, const st
 }
 raw_bus::Arg RawText(const std::string& text) { return raw_bus::Bytes{text + '\0'}; }
 
-// A client connection of its own, gone at the end of the scope.
-struct ClientBus {
-  ClientBus() : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)) {}
-  ~ClientBus() { QDBusConnection::disconnectFromBus(name); }
-  QString name = u"well-behaved-%1"_qs.arg(++count);
-  QDBusConnection bus;
-  static inline int count = 0;
-};
-
 class DdeAbuseTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000));
     pid = server.process.processId();
-    serverConnection = BusCall("org.freedesktop.DBus", "GetNameOwner", kBusName).arguments().value(0).toString();
+    serverConnection = BusDaemonCall("GetNameOwner", kBusName).arguments().value(0).toString();
     ASSERT_FALSE(serverConnection.isEmpty());
     // The first exchanges set up what the server keeps for good (the bus
     // connection's buffers, the evaluation's first allocations).

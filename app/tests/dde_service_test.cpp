@@ -19,6 +19,7 @@
 #include "DdeServer.h"
 #include "DdeWait.h"
 #include "Messages.h"
+#include "dde_test_client.h"
 #include "requests.h"
 #include "window_support.h"
 
@@ -26,25 +27,10 @@ namespace {
 
 using namespace std::string_literals;
 
-// A bus connection of its own: a separate client.
-struct ClientBus {
-  explicit ClientBus(const QString& name)
-      : name(name), bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)) {}
-  ~ClientBus() { QDBusConnection::disconnectFromBus(name); }
-  QString name;
-  QDBusConnection bus;
-};
+using dde_test::Bytes;
+using dde_test::ClientBus;
+using dde_test::Raw;
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-
-// A transaction on the topic "DDE" of the service "quotio", as any client
-// would send it. Conversation 0 is a conversation for the one call.
-QDBusMessage Raw(const QDBusConnection& bus, const char* method, const QList<QVariant>& arguments) {
-  QDBusMessage call = QDBusMessage::createMethodCall(u"org.quotio.dde.quotio"_qs, u"/org/quotio/dde/dde"_qs,
-                                                     u"org.quotio.Dde.Conversation"_qs, QString::fromLatin1(method));
-  call.setArguments(arguments);
-  return dde::CallAndWait(bus, call);
-}
 bool Poke(const QDBusConnection& bus, const std::string& text) {
   return Raw(bus, "Poke", {0u, u"QTIO"_qs, 1u, Bytes(text + '\0')}).type() == QDBusMessage::ReplyMessage;
 }

@@ -16,6 +16,7 @@
 #include "IniFile.h"
 #include "MessageFormat.h"
 #include "Messages.h"
+#include "screenshots.h"
 #include "window_support.h"
 
 namespace {
@@ -147,7 +148,8 @@ TEST_F(WindowTest, Screenshot) {
   evaluate("1/3+0.25*(2/5)^2");
   type("+1/2");
   const QImage shot = window->grab().toImage();
-  EXPECT_TRUE(shot.save(QUOTIO_BUILD_DIR "/quotio.png"));
+  const QString path = ScreenshotPath(u"quotio.png"_qs);
+  EXPECT_TRUE(shot.save(path)) << path.toStdString();
   // Something is drawn in the formula's strip besides the background.
   const QImage strip = window->disp->grab().toImage();
   bool inked = false;

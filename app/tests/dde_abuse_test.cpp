@@ -9,9 +9,12 @@
 // that the first uses happen to fault in. The allocator keeps some freed
 // memory (a 1 MiB message passes through several copies, and glibc raises its
 // mmap threshold once such a block is freed, so later ones come from a heap it
-// need not give back), so the check allows kSlackKiB. That is well below what
-// the bulk cases would leave behind if anything of each transaction stayed:
-// 10 000 pokes of 1 KiB each carry 10 MiB of data, and a kept message, loop or
+// need not give back), so the check lets the memory grow by as much as the
+// server held before (about 4 MiB; it doubles at most), and the cases that
+// pass 1 MiB messages add what the allocator keeps of their copies. That is
+// well below what the bulk cases would leave behind if anything of each
+// transaction stayed: 10 000 pokes of 1 KiB each carry 10 MiB of data (the
+// case checks that this exceeds the bound), and a kept message, loop or
 // conversation per transaction costs at least its data or a few hundred bytes
 // times the repetitions. The same allocator keeps the high-water mark of a
 // burst the server takes in faster than it works through (30 000 pokes sent
@@ -52,7 +55,8 @@ using dde_test::ClientBus;
 const QString kBusName = dde_test::BusName();
 const std::string kRawBusName = dde::BusNameForService("quotio");
 const std::string kTopicPath = dde::ObjectPathForTopic("DDE");
-constexpr long kSlackKiB = 8 * 1024;
+// What the allocator may keep of the copies a 1 MiB message passes through.
+constexpr long kMiBMessageCopiesKiB = 6 * 1024;
 
 // The anonymous resident memory of a process in KiB, or -1.
 long RssAnonKiB(qint64 pid) {
@@ -123,29 +127,34 @@ class DdeAbuseTest : public testing::Test {
   // After the abusive client has gone: the server has seen it leave (it
   // watches no client any more; the bus tells it after everything the client
   // sent, so nothing of the client's comes between the well-behaved client's
-  // transactions), it serves, and its memory is back within kSlackKiB (given
-  // a few seconds for late frees).
-  void ExpectRecovered() {
+  // transactions), it serves, and its memory has grown by no more than
+  // AllowedGrowthKiB() and `extraKiB` (given a few seconds for late frees).
+  void ExpectRecovered(long extraKiB = 0) {
     if (rulesBefore >= 0) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return MatchRules(serverConnection) == rulesBefore; }, 10000))
           << "match rules " << MatchRules(serverConnection) << ", before " << rulesBefore;
-    } else {
-      QTest::qWait(2000);  // a bus without statistics: give the server time
     }
+    // Without the bus's statistics nothing shows that the server has seen the
+    // client leave; it has by the end of the next exchange, as the bus passes
+    // the client's departure on before the well-behaved client's calls.
     ExpectServed();
 #ifdef __SANITIZE_ADDRESS__
     // AddressSanitizer holds freed memory in quarantine, so resident memory
     // tells nothing of leaks in that build; its leak checker stands in.
     return;
 #endif
+    const long bound = before + AllowedGrowthKiB() + extraKiB;
     long after = RssAnonKiB(pid);
-    for (QDeadlineTimer deadline(5000); after > before + kSlackKiB && !deadline.hasExpired(); QTest::qWait(200)) {
+    for (QDeadlineTimer deadline(5000); after > bound && !deadline.hasExpired(); QTest::qWait(200)) {
       after = RssAnonKiB(pid);
     }
-    EXPECT_LE(after, before + kSlackKiB) << "RssAnon before " << before << " KiB, after " << after << " KiB";
+    EXPECT_LE(after, bound) << "RssAnon before " << before << " KiB, after " << after << " KiB";
     std::printf("[ memory ] RssAnon before %ld KiB, peak seen %ld KiB, after %ld KiB; served in %.1f ms\n", before,
                 peak, after, lastServedMs);
   }
+
+  // The growth allowed for what the allocator keeps: the server's own size.
+  long AllowedGrowthKiB() const { return before; }
 
   // Notes the memory in the middle of the abuse, for the record.
   void NotePeak() { peak = std::max(peak, RssAnonKiB(pid)); }
@@ -190,7 +199,10 @@ TEST_F(DdeAbuseTest, TenThousandPokesWithNothingRead) {
   // is what the server keeps, not how far its input queue got ahead of it
   // (the allocator keeps that high-water mark; see above).
   const std::string padding(1024, '0');
-  for (int i = 0; i < 10000; ++i) {
+  constexpr int kPokes = 10000;
+  ASSERT_GT(kPokes * static_cast<long>(padding.size()) / 1024, AllowedGrowthKiB())
+      << "a kept copy of each poke would go unnoticed";
+  for (int i = 0; i < kPokes; ++i) {
     const std::string text = std::to_string(i) + "+" + padding;
     ASSERT_NE(RawSend(flood, "Poke", {*conversation, "QTIO"s, kCfText, RawText(text)}), 0u);
     if (i % 1000 == 999) {
@@ -240,7 +252,7 @@ TEST_F(DdeAbuseTest, OneMiBPokeAdvisedToAThousandUnreadHotLoops) {
   NotePeak();
   ExpectServed();
   hoarder.Close();
-  ExpectRecovered();
+  ExpectRecovered(kMiBMessageCopiesKiB);
 }
 
 TEST_F(DdeAbuseTest, PokesOfOneMiBAndOneByteMore) {
@@ -269,7 +281,7 @@ TEST_F(DdeAbuseTest, PokesOfOneMiBAndOneByteMore) {
   NotePeak();
   ExpectServed();
   big.Close();
-  ExpectRecovered();
+  ExpectRecovered(kMiBMessageCopiesKiB);
 }
 
 TEST_F(DdeAbuseTest, RandomBytesExecuted) {

@@ -20,7 +20,6 @@
 #include "DdeWait.h"
 #include "Messages.h"
 #include "dde_test_client.h"
-#include "requests.h"
 #include "window_support.h"
 
 namespace {
@@ -61,8 +60,8 @@ TEST_F(DdeServiceTest, MacrosEvaluateTheItem) {
   };
   const Case cases[] = {
       {"1/2+1/3", "calc", "5/6"},
-      {"1/3", "frac", EvaluateToFloatText("1/3")},
-      {"7/2", "tai", EvaluateToMixedText("7/2")},
+      {"1/3", "frac", "0.333333333333333"},
+      {"7/2", "tai", "3+1/2"},
       {"1+1\r\n2+2", "calc", "2"},          // only the first line takes part
       {"1/2+1/3", "calc\nfrac\r\ntai", "5/6"},  // further lines of the macro are ignored
       {"1/2+1/3", "CALC", "1/2+1/3"},
@@ -135,7 +134,7 @@ TEST_F(DdeServiceTest, OversizePokeIsRefusedWhileAnotherClientWorks) {
   EXPECT_FALSE(Poke(greedy.bus, std::string(kMaxTransactionBytes, '9'))) << "1 MiB and its zero";
   EXPECT_FALSE(Execute(greedy.bus, "calc" + std::string(kMaxTransactionBytes, '\n')));
   ASSERT_TRUE(Execute(steady.bus, "tai"));
-  EXPECT_EQ(window->QTIO->Text(), EvaluateToMixedText("1/2"));
+  EXPECT_EQ(window->QTIO->Text(), "1/2");
 }
 
 TEST_F(DdeServiceTest, ServiceAnswersWhileAnErrorBoxIsUp) {

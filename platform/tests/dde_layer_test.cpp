@@ -220,7 +220,11 @@ TEST_F(DdeLayer, AdviseReachesOnlyTheLoopsOnTheItem) {
   ASSERT_EQ(Raw(hotBus, "AdviseStop", {hotConversation, u"QTIO"_qs, 1u}).type(), QDBusMessage::ReplyMessage);
   item.SetText("3");
   QTRY_COMPARE_WITH_TIMEOUT(warm.received.size(), 2u, 2000);
-  QTest::qWait(100);
+  // An advise to hot would have left the server with warm's, before the
+  // answer to a later call of hot's; the messages of one sender reach a
+  // connection in order, so after that answer nothing of it is on its way.
+  ASSERT_EQ(Raw(hotBus, "Request", {hotConversation, u"QTIO"_qs, 1u}).type(), QDBusMessage::ReplyMessage);
+  QCoreApplication::processEvents();
   EXPECT_EQ(hot.received.size(), 1u) << "the loop has ended";
   EXPECT_TRUE(idle.received.empty()) << "no loop, no advise";
 }

@@ -2,6 +2,7 @@
 # CMakeLists.txt, once every program target exists.
 #
 #   bin/quotio, bin/linkprobe                  the programs
+#   share/man/man1/quotio.1.gz, linkprobe.1.gz their man pages (from --help)
 #   share/quotio/quotio.html                   the help page the program opens
 #   share/applications/quotio.desktop          the desktop entry
 #   share/icons/hicolor/scalable/apps/quotio.svg
@@ -15,6 +16,8 @@ file(RELATIVE_PATH QUOTIO_DATA_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${QUOTIO_DATA_
 target_compile_definitions(platform PRIVATE QUOTIO_DATA_FROM_BIN="${QUOTIO_DATA_FROM_BIN}")
 
 install(TARGETS quotio linkprobe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/app/quotio.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/linkprobe/linkprobe.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/app/data/quotio.html DESTINATION ${QUOTIO_DATA_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/app/data/quotio.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/app/data/quotio.svg

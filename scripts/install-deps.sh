@@ -12,6 +12,7 @@ packages=(
   xdg-utils
   dbus-daemon dbus-bin libglib2.0-bin  # the service's tests: a private session bus, gdbus
   xvfb  # an X server for the tests of the X11 clipboard
+  help2man  # the man pages, made from the programs' --help and --version
   locales  # locale sources: a test compiles a locale with a decimal comma
   desktop-file-utils  # desktop-file-validate checks the desktop entry
   file dpkg-dev  # `make package`: CPack's Debian generator and dpkg-shlibdeps

@@ -17,6 +17,8 @@ expected="bin/linkprobe
 bin/quotio
 share/applications/quotio.desktop
 share/icons/hicolor/scalable/apps/quotio.svg
+share/man/man1/linkprobe.1.gz
+share/man/man1/quotio.1.gz
 share/quotio/quotio.html"
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 same_files "installed files" "$(LC_ALL=C sort <<<"$expected")" "$actual"

@@ -19,6 +19,8 @@ expected="usr/bin/linkprobe
 usr/bin/quotio
 usr/share/applications/quotio.desktop
 usr/share/icons/hicolor/scalable/apps/quotio.svg
+usr/share/man/man1/linkprobe.1.gz
+usr/share/man/man1/quotio.1.gz
 usr/share/quotio/quotio.html"
 actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort)
 same_files "packaged files" "$(LC_ALL=C sort <<<"$expected")" "$actual"

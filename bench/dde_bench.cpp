@@ -35,8 +35,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/private_bus.h"
 #include "DdeWait.h"
+#include "private_bus.h"
 #include "requests.h"
 
 namespace {

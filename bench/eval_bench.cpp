@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "../arith/tests/expr_gen.h"
-#include "../arith/tests/gmp_eval.h"
+#include "expr_gen.h"
+#include "gmp_eval.h"
 #include "python_fractions.h"
 #include "requests.h"
 

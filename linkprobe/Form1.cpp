@@ -10,7 +10,7 @@
 #include "Cp932.h"
 #include "DdeClient.h"
 #include "DdeData.h"
-#include "DefaultHandler.h"
+#include "ErrorBox.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void SetText(QLineEdit* edit, const QString& text) {
 
 TForm1::TForm1(const QString& programFile) : programFile_(programFile) {
   CreateControls();
-  RunGuarded([this] { OnCreate(); });
+  RunHandler([this] { OnCreate(); });
 }
 
 TForm1::~TForm1() {
@@ -150,12 +150,12 @@ void TForm1::CreateControls() {
   DdeClientConv1 = new TDdeClientConv(this);
   DdeClientItem1 = new TDdeClientItem(DdeClientConv1, this);
 
-  connect(BtCalc, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtCalcClick(); }); });
-  connect(Btpoke, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtpokeClick(); }); });
-  connect(Bttai, &QPushButton::clicked, this, [this] { RunGuarded([this] { BttaiClick(); }); });
-  connect(Btfrac, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtfracClick(); }); });
-  connect(Edit1, &QLineEdit::textEdited, this, [this] { RunGuarded([this] { KeepToCp932(Edit1); }); });
-  connect(DdeClientItem1, &TDdeClientItem::changed, this, [this] { RunGuarded([this] { change(); }); });
+  connect(BtCalc, &QPushButton::clicked, this, [this] { RunHandler([this] { BtCalcClick(); }); });
+  connect(Btpoke, &QPushButton::clicked, this, [this] { RunHandler([this] { BtpokeClick(); }); });
+  connect(Bttai, &QPushButton::clicked, this, [this] { RunHandler([this] { BttaiClick(); }); });
+  connect(Btfrac, &QPushButton::clicked, this, [this] { RunHandler([this] { BtfracClick(); }); });
+  connect(Edit1, &QLineEdit::textEdited, this, [this] { RunHandler([this] { KeepToCp932(Edit1); }); });
+  connect(DdeClientItem1, &TDdeClientItem::changed, this, [this] { RunHandler([this] { change(); }); });
 }
 
 void TForm1::OnCreate() {

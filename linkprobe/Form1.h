@@ -7,7 +7,7 @@
 // The controls are placed at the pixel positions of a design made at 120 dots
 // per inch, scaled to the screen's resolution (four fifths at 96). Names
 // travel to the service as CP932 bytes; texts are converted at the controls.
-// Every handler runs inside the default handler (DefaultHandler.h), so no
+// Every handler runs inside the default handler (ErrorBox.h), so no
 // exception reaches Qt.
 #pragma once
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Cp932.h"
+#include "ErrorBox.h"
 #include "FirstWindow.h"
 #include "Fonts.h"
 #include "Form1.h"
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   InstallFontSubstitutions();
+  SetErrorBoxCaption(ToCp932(QCoreApplication::applicationName()));
   TForm1 Form1;
   ShowFirstWindow(Form1);
   return QApplication::exec();

@@ -24,6 +24,11 @@ ErrorBoxPresenter& Presenter() {
   return presenter;
 }
 
+std::string& Caption() {
+  static std::string caption(msg::kAppTitle);
+  return caption;
+}
+
 }  // namespace
 
 std::string ErrorBoxText(std::string_view message) {
@@ -34,13 +39,14 @@ std::string ErrorBoxText(std::string_view message) {
 }
 
 void ShowErrorBox(std::string_view message) {
-  const std::string caption(msg::kAppTitle);
   const std::string text = ErrorBoxText(message);
   if (Presenter())
-    Presenter()(caption, text);
+    Presenter()(Caption(), text);
   else
-    ShowModalBox(caption, text);
+    ShowModalBox(Caption(), text);
 }
+
+void SetErrorBoxCaption(std::string caption) { Caption() = std::move(caption); }
 
 void WriteErrorBoxToStandardError(const std::string&, const std::string& text) {
   QByteArray line = FromCp932(text).toUtf8();

@@ -15,9 +15,13 @@
 std::string ErrorBoxText(std::string_view message);
 
 // Shows a message (CP932) as the default handler does. The box has the
-// application title "クオティオ" as caption, the critical icon and an OK
-// button; it is modal.
+// application title as caption (see SetErrorBoxCaption), the critical icon
+// and an OK button; it is modal.
 void ShowErrorBox(std::string_view message);
+
+// The caption of every box from now on (CP932); "クオティオ" until a program
+// sets its own (linkprobe: its application name).
+void SetErrorBoxCaption(std::string caption);
 
 // The one place that decides how the box appears. The presenter receives the
 // caption and the finished text (both CP932, the "." already appended).

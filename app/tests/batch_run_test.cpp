@@ -77,7 +77,18 @@ TEST(BatchRunTest, ExistingOutputIsReplacedAndThirdParameterIgnored) {
   EXPECT_FALSE(Exists(dir / "third.txt"));
 }
 
-TEST(BatchRunTest, NoParametersDoNothing) { RunBatch({}); }
+// Without an input name there is nothing to read: no failure, and nothing
+// reaches the standard output, where a missing output name would send results.
+TEST(BatchRunTest, NoParametersDoNothing) {
+  TempDir dir;
+  Fd target(open((dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  ASSERT_GE(target.get(), 0);
+  {
+    StreamRedirect redirect(STDOUT_FILENO, target.get());
+    EXPECT_NO_THROW(RunBatch({}));
+  }
+  EXPECT_EQ(ReadBytes(dir / "stdout.txt"), "");
+}
 
 TEST(BatchRunTest, StandardOutputWhenTheOutputNameIsMissingOrEmpty) {
   for (const bool emptyName : {false, true}) {

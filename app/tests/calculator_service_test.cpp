@@ -18,22 +18,17 @@
 #include "DdeClient.h"
 #include "DdeServer.h"
 #include "DdeWait.h"
+#include "dde_test_client.h"
 #include "Messages.h"
 #include "requests.h"
 #include "window_support.h"
 
 namespace {
 
-struct ClientBus {
-  explicit ClientBus(const QString& name)
-      : name(name), bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)) {}
-  ~ClientBus() { QDBusConnection::disconnectFromBus(name); }
-  QString name;
-  QDBusConnection bus;
-};
+using dde_test::ClientBus;
 
 QDBusMessage EvaluateCall(const QString& form, const QString& expression) {
-  QDBusMessage call = QDBusMessage::createMethodCall(u"org.quotio.dde.quotio"_qs, u"/org/quotio/calculator"_qs,
+  QDBusMessage call = QDBusMessage::createMethodCall(dde_test::BusName(), u"/org/quotio/calculator"_qs,
                                                      u"org.quotio.Calculator"_qs, u"Evaluate"_qs);
   call << form << expression;
   return call;
@@ -214,7 +209,7 @@ TEST_F(CalculatorServiceTest, ConcurrentClientsEachGetTheirOwnAnswers) {
     }
     if (i % 10 == 0) {
       const QString poked = u"%1+1"_qs.arg(i);
-      QDBusMessage poke = QDBusMessage::createMethodCall(u"org.quotio.dde.quotio"_qs, u"/org/quotio/dde/dde"_qs,
+      QDBusMessage poke = QDBusMessage::createMethodCall(dde_test::BusName(), u"/org/quotio/dde/dde"_qs,
                                                          u"org.quotio.Dde.Conversation"_qs, u"Poke"_qs);
       poke << 0u << u"QTIO"_qs << 1u << (poked.toLatin1() + '\0');
       conversation.bus.send(poke);

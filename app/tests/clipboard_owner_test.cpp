@@ -96,11 +96,14 @@ TEST_F(ClipboardOwnerTest, MiddleButtonPasteIsCutAt999Bytes) {
 // Puts 3000 characters with line breaks after the first 2000 on the
 // clipboard or the primary selection, and keeps them there.
 TEST(ClipboardHelper, DISABLED_Owner) {
-  QGuiApplication::clipboard()->setText(QString(2000, u'7') + u"\n"_qs + QString(1000, u'8'), HelperMode());
-  QTest::qWait(200);
-  std::printf("owner ready\n");
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(QString(2000, u'7') + u"\n"_qs + QString(1000, u'8'), HelperMode());
+  const bool owns = QTest::qWaitFor([&] {
+    return HelperMode() == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection();
+  }, 5000);
+  std::printf(owns ? "owner ready\n" : "owner never got the text\n");
   std::fflush(stdout);
-  QTest::qWait(120000);
+  QTest::qWait(120000);  // owns the text until the test ends this process
 }
 
 // Pastes into an empty line of a window by the menu's paste or by the middle

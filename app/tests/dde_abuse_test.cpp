@@ -9,9 +9,12 @@
 // that the first uses happen to fault in. The allocator keeps some freed
 // memory (a 1 MiB message passes through several copies, and glibc raises its
 // mmap threshold once such a block is freed, so later ones come from a heap it
-// need not give back), so the check allows kSlackKiB. That is well below what
-// the bulk cases would leave behind if anything of each transaction stayed:
-// 10 000 pokes of 1 KiB each carry 10 MiB of data, and a kept message, loop or
+// need not give back), so the check lets the memory grow by as much as the
+// server held before (about 4 MiB; it doubles at most), and the cases that
+// pass 1 MiB messages add what the allocator keeps of their copies. That is
+// well below what the bulk cases would leave behind if anything of each
+// transaction stayed: 10 000 pokes of 1 KiB each carry 10 MiB of data (the
+// case checks that this exceeds the bound), and a kept message, loop or
 // conversation per transaction costs at least its data or a few hundred bytes
 // times the repetitions. The same allocator keeps the high-water mark of a
 // burst the server takes in faster than it works through (30 000 pokes sent
@@ -36,6 +39,7 @@
 #include "DdeData.h"
 #include "DdeNames.h"
 #include "DdeWait.h"
+#include "dde_test_client.h"
 #include "program_server.h"
 #include "raw_bus_client.h"
 
@@ -44,12 +48,15 @@ namespace {
 
 using namespace std::string_literals;
 
-const QString kBusName = u"org.quotio.dde.quotio"_qs;
-constexpr std::string_view kRawBusName = "org.quotio.dde.quotio";
-constexpr std::string_view kTopicPath = "/org/quotio/dde/dde";
-constexpr long kSlackKiB = 8 * 1024;
+using dde_test::Bytes;
+using dde_test::BusDaemonCall;
+using dde_test::ClientBus;
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+const QString kBusName = dde_test::BusName();
+const std::string kRawBusName = dde::BusNameForService("quotio");
+const std::string kTopicPath = dde::ObjectPathForTopic("DDE");
+// What the allocator may keep of the copies a 1 MiB message passes through.
+constexpr long kMiBMessageCopiesKiB = 6 * 1024;
 
 // The anonymous resident memory of a process in KiB, or -1.
 long RssAnonKiB(qint64 pid) {
@@ -61,17 +68,10 @@ long RssAnonKiB(qint64 pid) {
   return -1;
 }
 
-QDBusMessage BusCall(const char* interface, const char* method, const QVariant& argument) {
-  QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs,
-                                                     QString::fromLatin1(interface), QString::fromLatin1(method));
-  call << argument;
-  return dde::CallAndWait(QDBusConnection::sessionBus(), call, 5000);
-}
-
 // The match rules the bus holds for a connection (one per client the server
 // watches, besides its own), or -1 when the bus keeps no statistics.
 int MatchRules(const QString& connection) {
-  const QDBusMessage reply = BusCall("org.freedesktop.DBus.Debug.Stats", "GetConnectionStats", connection);
+  const QDBusMessage reply = BusDaemonCall("GetConnectionStats", connection, "org.freedesktop.DBus.Debug.Stats");
   if (reply.type() != QDBusMessage::ReplyMessage) return -1;
   const QVariantMap stats = qdbus_cast<QVariantMap>(reply.arguments().value(0));
   return stats.contains(u"MatchRules"_qs) ? static_cast<int>(stats.value(u"MatchRules"_qs).toUInt()) : -1;
@@ -80,11 +80,7 @@ int MatchRules(const QString& connection) {
 // A transaction of the topic "DDE" on a bus connection.
 QDBusMessage Call(const QDBusConnection& bus, const char* method, const QList<QVariant>& arguments,
                   int timeoutMs = dde::kTransactionTimeoutMs) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(kTopicPath.data()),
-                                                     QString::fromLatin1(dde::kConversationInterface),
-                                                     QString::fromLatin1(method));
-  call.setArguments(arguments);
-  return dde::CallAndWait(bus, call, timeoutMs);
+  return dde_test::Raw(bus, method, arguments, dde_test::TopicPath(), timeoutMs);
 }
 
 // A raw client's transaction; its reply's conversation number, or just that
@@ -98,21 +94,12 @@ std::uint32_t RawSend(raw_bus::Client& client, std::string_view method, const st
 }
 raw_bus::Arg RawText(const std::string& text) { return raw_bus::Bytes{text + '\0'}; }
 
-// A client connection of its own, gone at the end of the scope.
-struct ClientBus {
-  ClientBus() : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)) {}
-  ~ClientBus() { QDBusConnection::disconnectFromBus(name); }
-  QString name = u"well-behaved-%1"_qs.arg(++count);
-  QDBusConnection bus;
-  static inline int count = 0;
-};
-
 class DdeAbuseTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000));
     pid = server.process.processId();
-    serverConnection = BusCall("org.freedesktop.DBus", "GetNameOwner", kBusName).arguments().value(0).toString();
+    serverConnection = BusDaemonCall("GetNameOwner", kBusName).arguments().value(0).toString();
     ASSERT_FALSE(serverConnection.isEmpty());
     // The first exchanges set up what the server keeps for good (the bus
     // connection's buffers, the evaluation's first allocations).
@@ -140,29 +127,34 @@ class DdeAbuseTest : public testing::Test {
   // After the abusive client has gone: the server has seen it leave (it
   // watches no client any more; the bus tells it after everything the client
   // sent, so nothing of the client's comes between the well-behaved client's
-  // transactions), it serves, and its memory is back within kSlackKiB (given
-  // a few seconds for late frees).
-  void ExpectRecovered() {
+  // transactions), it serves, and its memory has grown by no more than
+  // AllowedGrowthKiB() and `extraKiB` (given a few seconds for late frees).
+  void ExpectRecovered(long extraKiB = 0) {
     if (rulesBefore >= 0) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return MatchRules(serverConnection) == rulesBefore; }, 10000))
           << "match rules " << MatchRules(serverConnection) << ", before " << rulesBefore;
-    } else {
-      QTest::qWait(2000);  // a bus without statistics: give the server time
     }
+    // Without the bus's statistics nothing shows that the server has seen the
+    // client leave; it has by the end of the next exchange, as the bus passes
+    // the client's departure on before the well-behaved client's calls.
     ExpectServed();
 #ifdef __SANITIZE_ADDRESS__
     // AddressSanitizer holds freed memory in quarantine, so resident memory
     // tells nothing of leaks in that build; its leak checker stands in.
     return;
 #endif
+    const long bound = before + AllowedGrowthKiB() + extraKiB;
     long after = RssAnonKiB(pid);
-    for (QDeadlineTimer deadline(5000); after > before + kSlackKiB && !deadline.hasExpired(); QTest::qWait(200)) {
+    for (QDeadlineTimer deadline(5000); after > bound && !deadline.hasExpired(); QTest::qWait(200)) {
       after = RssAnonKiB(pid);
     }
-    EXPECT_LE(after, before + kSlackKiB) << "RssAnon before " << before << " KiB, after " << after << " KiB";
+    EXPECT_LE(after, bound) << "RssAnon before " << before << " KiB, after " << after << " KiB";
     std::printf("[ memory ] RssAnon before %ld KiB, peak seen %ld KiB, after %ld KiB; served in %.1f ms\n", before,
                 peak, after, lastServedMs);
   }
+
+  // The growth allowed for what the allocator keeps: the server's own size.
+  long AllowedGrowthKiB() const { return before; }
 
   // Notes the memory in the middle of the abuse, for the record.
   void NotePeak() { peak = std::max(peak, RssAnonKiB(pid)); }
@@ -207,7 +199,10 @@ TEST_F(DdeAbuseTest, TenThousandPokesWithNothingRead) {
   // is what the server keeps, not how far its input queue got ahead of it
   // (the allocator keeps that high-water mark; see above).
   const std::string padding(1024, '0');
-  for (int i = 0; i < 10000; ++i) {
+  constexpr int kPokes = 10000;
+  ASSERT_GT(kPokes * static_cast<long>(padding.size()) / 1024, AllowedGrowthKiB())
+      << "a kept copy of each poke would go unnoticed";
+  for (int i = 0; i < kPokes; ++i) {
     const std::string text = std::to_string(i) + "+" + padding;
     ASSERT_NE(RawSend(flood, "Poke", {*conversation, "QTIO"s, kCfText, RawText(text)}), 0u);
     if (i % 1000 == 999) {
@@ -257,7 +252,7 @@ TEST_F(DdeAbuseTest, OneMiBPokeAdvisedToAThousandUnreadHotLoops) {
   NotePeak();
   ExpectServed();
   hoarder.Close();
-  ExpectRecovered();
+  ExpectRecovered(kMiBMessageCopiesKiB);
 }
 
 TEST_F(DdeAbuseTest, PokesOfOneMiBAndOneByteMore) {
@@ -286,7 +281,7 @@ TEST_F(DdeAbuseTest, PokesOfOneMiBAndOneByteMore) {
   NotePeak();
   ExpectServed();
   big.Close();
-  ExpectRecovered();
+  ExpectRecovered(kMiBMessageCopiesKiB);
 }
 
 TEST_F(DdeAbuseTest, RandomBytesExecuted) {

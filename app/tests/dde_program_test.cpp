@@ -22,6 +22,7 @@
 #include "DdeClient.h"
 #include "DdeWait.h"
 #include "batch_support.h"
+#include "dde_test_client.h"
 #include "program_server.h"
 
 #ifdef QUOTIO_EXE
@@ -33,16 +34,11 @@ using batch_test::WriteBytes;
 using dde_test::ProgramEnvironment;
 using dde_test::Server;
 
-const QString kBusName = u"org.quotio.dde.quotio"_qs;
+using dde_test::BusDaemonCall;
 
-QDBusMessage BusCall(const char* method, const QVariant& argument) {
-  QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs,
-                                                     u"org.freedesktop.DBus"_qs, QString::fromLatin1(method));
-  call << argument;
-  return dde::CallAndWait(QDBusConnection::sessionBus(), call, 5000);
-}
+const QString kBusName = dde_test::BusName();
 
-int QueuedOwners() { return BusCall("ListQueuedOwners", kBusName).arguments().value(0).toStringList().size(); }
+int QueuedOwners() { return BusDaemonCall("ListQueuedOwners", kBusName).arguments().value(0).toStringList().size(); }
 
 // Runs gdbus on an object of the service (the topic's by default); its
 // standard output.
@@ -145,7 +141,7 @@ TEST(DdeProgram, ClientStartsTheProgramWhenNoServerAnswers) {
   client.setServiceApplication(QString::fromStdString(dir / "quotio"));
   client.setNames("QUOTIO", "DDE");
   const bool opened = client.openConversation();
-  const QDBusMessage pid = BusCall("GetConnectionUnixProcessID", kBusName);
+  const QDBusMessage pid = BusDaemonCall("GetConnectionUnixProcessID", kBusName);
   ASSERT_TRUE(opened);
   EXPECT_EQ(value.Text(), "  ");
   ASSERT_EQ(pid.type(), QDBusMessage::ReplyMessage);

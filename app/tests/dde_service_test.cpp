@@ -19,32 +19,17 @@
 #include "DdeServer.h"
 #include "DdeWait.h"
 #include "Messages.h"
-#include "requests.h"
+#include "dde_test_client.h"
 #include "window_support.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-// A bus connection of its own: a separate client.
-struct ClientBus {
-  explicit ClientBus(const QString& name)
-      : name(name), bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)) {}
-  ~ClientBus() { QDBusConnection::disconnectFromBus(name); }
-  QString name;
-  QDBusConnection bus;
-};
+using dde_test::Bytes;
+using dde_test::ClientBus;
+using dde_test::Raw;
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-
-// A transaction on the topic "DDE" of the service "quotio", as any client
-// would send it. Conversation 0 is a conversation for the one call.
-QDBusMessage Raw(const QDBusConnection& bus, const char* method, const QList<QVariant>& arguments) {
-  QDBusMessage call = QDBusMessage::createMethodCall(u"org.quotio.dde.quotio"_qs, u"/org/quotio/dde/dde"_qs,
-                                                     u"org.quotio.Dde.Conversation"_qs, QString::fromLatin1(method));
-  call.setArguments(arguments);
-  return dde::CallAndWait(bus, call);
-}
 bool Poke(const QDBusConnection& bus, const std::string& text) {
   return Raw(bus, "Poke", {0u, u"QTIO"_qs, 1u, Bytes(text + '\0')}).type() == QDBusMessage::ReplyMessage;
 }
@@ -75,8 +60,8 @@ TEST_F(DdeServiceTest, MacrosEvaluateTheItem) {
   };
   const Case cases[] = {
       {"1/2+1/3", "calc", "5/6"},
-      {"1/3", "frac", EvaluateToFloatText("1/3")},
-      {"7/2", "tai", EvaluateToMixedText("7/2")},
+      {"1/3", "frac", "0.333333333333333"},
+      {"7/2", "tai", "3+1/2"},
       {"1+1\r\n2+2", "calc", "2"},          // only the first line takes part
       {"1/2+1/3", "calc\nfrac\r\ntai", "5/6"},  // further lines of the macro are ignored
       {"1/2+1/3", "CALC", "1/2+1/3"},
@@ -149,7 +134,7 @@ TEST_F(DdeServiceTest, OversizePokeIsRefusedWhileAnotherClientWorks) {
   EXPECT_FALSE(Poke(greedy.bus, std::string(kMaxTransactionBytes, '9'))) << "1 MiB and its zero";
   EXPECT_FALSE(Execute(greedy.bus, "calc" + std::string(kMaxTransactionBytes, '\n')));
   ASSERT_TRUE(Execute(steady.bus, "tai"));
-  EXPECT_EQ(window->QTIO->Text(), EvaluateToMixedText("1/2"));
+  EXPECT_EQ(window->QTIO->Text(), "1/2");
 }
 
 TEST_F(DdeServiceTest, ServiceAnswersWhileAnErrorBoxIsUp) {

@@ -7,20 +7,13 @@
 
 namespace {
 
-// What the layout computes for the heights the controls have now.
+// Where the controls are, for the heights they have at the first show (an
+// edit line 24 high, a formula 51, buttons 20, the label 15; the half-height
+// gap is 12) and a window 417 wide.
 struct Expected {
   int histWidth, dispTop, acTop, label1Top, lowerTop, clientHeight;
 };
-
-Expected Compute(const Tfquotio& w) {
-  const int outer = w.width() + 8;  // the designed 4-pixel frame on each side
-  const int h = w.hist->height(), a = h / 2;
-  const int dispTop = w.hist->y() + h + a;
-  const int acTop = dispTop + w.disp->height() + a;
-  const int lowerTop = acTop + w.ac->height() + a;
-  return {outer - 18, dispTop, acTop, acTop + w.ac->height() - w.Label1->height(), lowerTop,
-          lowerTop + w.taibun->height() + a / 2};
-}
+constexpr Expected kFirstShow = {407, 42, 105, 110, 137, 163};
 
 void ExpectLayout(const Tfquotio& w, const Expected& e) {
   EXPECT_EQ(w.hist->width(), e.histWidth);
@@ -80,7 +73,7 @@ TEST_F(WindowTest, DesignedPlacesAndCaptions) {
   }
 }
 
-TEST_F(WindowTest, LayoutAtTheFirstShow) { ExpectLayout(*window, Compute(*window)); }
+TEST_F(WindowTest, LayoutAtTheFirstShow) { ExpectLayout(*window, kFirstShow); }
 
 TEST_F(WindowTest, WideningStretchesTheLineAndTheFormulaAndTheHeightSnapsBack) {
   const int height = window->height();
@@ -88,12 +81,16 @@ TEST_F(WindowTest, WideningStretchesTheLineAndTheFormulaAndTheHeightSnapsBack) {
   window->resize(window->width() + 120, height + 80);
   EXPECT_EQ(window->height(), height);
   EXPECT_EQ(window->hist->width(), histWidth + 120);
-  ExpectLayout(*window, Compute(*window));
+  Expected wider = kFirstShow;
+  wider.histWidth += 120;
+  ExpectLayout(*window, wider);
 
   window->resize(window->width() - 200, height - 50);
   EXPECT_EQ(window->height(), height);
   EXPECT_EQ(window->hist->width(), histWidth - 80);
-  ExpectLayout(*window, Compute(*window));
+  Expected narrower = kFirstShow;
+  narrower.histWidth -= 80;
+  ExpectLayout(*window, narrower);
 }
 
 // The designed example: an edit line 22 high and a formula 48 high.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +18,7 @@
 #include "IniFile.h"
 #include "MessageFormat.h"
 #include "Messages.h"
+#include "screenshots.h"
 #include "window_support.h"
 
 namespace {
@@ -42,22 +45,32 @@ class HelpTest : public WindowTest {
     SetApplicationHelpFile(path);
     return path;
   }
-  // An opener that notes the file it was given in "opened", then ends with
-  // the given status, as xdg-open does.
+  // An opener that notes its process id in "opener.pid" and the file it was
+  // given in "opened" (whole once it exists), then ends with the given
+  // status, as xdg-open does.
   void useOpener(int status) const {
     const QString script = dir.filePath("opener");
     QFile file(script);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(dir.filePath("opened")).arg(status).toUtf8());
+    file.write(QString("#!/bin/sh\necho $$ > '%1.pid'\nprintf '%s' \"$1\" > '%2.part'\nmv '%2.part' '%2'\nexit %3\n")
+                   .arg(script, dir.filePath("opened"))
+                   .arg(status)
+                   .toUtf8());
     file.close();
     ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     SetHelpOpener(script);
   }
-  // Waits until the opener has run and the window has heard of its end.
+  // Waits until the opener has run and the window has heard of its end: Qt
+  // reaps the process in the handler that reports its end, so once its id is
+  // gone the window's handler has run.
   QByteArray opened() const {
     QFile file(dir.filePath("opened"));
-    for (int i = 0; i < 200 && !file.exists(); ++i) QTest::qWait(25);
-    QTest::qWait(300);
+    if (!QTest::qWaitFor([&] { return file.exists(); }, 5000)) return "<not run>";
+    QFile pidFile(dir.filePath("opener.pid"));
+    const pid_t pid = pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toInt() : 0;
+    EXPECT_GT(pid, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pid <= 0 || ::kill(pid, 0) != 0; }, 5000)) << "the opener never ended";
+    QFile::remove(pidFile.fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<not run>");
   }
   QString saved;
@@ -147,7 +160,8 @@ TEST_F(WindowTest, Screenshot) {
   evaluate("1/3+0.25*(2/5)^2");
   type("+1/2");
   const QImage shot = window->grab().toImage();
-  EXPECT_TRUE(shot.save(QUOTIO_BUILD_DIR "/quotio.png"));
+  const QString path = ScreenshotPath(u"quotio.png"_qs);
+  EXPECT_TRUE(shot.save(path)) << path.toStdString();
   // Something is drawn in the formula's strip besides the background.
   const QImage strip = window->disp->grab().toImage();
   bool inked = false;

@@ -18,6 +18,7 @@
 #include "literal_tabai.h"
 #include "lrat.h"
 #include "numbers_test_util.h"
+#include "random_operands.h"
 #include "tabai.h"
 
 namespace {
@@ -30,48 +31,7 @@ constexpr int kNaturalCases = 1500;
 constexpr int kGcdCases = 250;
 constexpr int kRationalCases = 400;
 
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : rng_(seed) {}
-
-  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-  bool OneIn(int n) { return Uniform(1, n) == 1; }
-  std::uint8_t Digit(int lo = 0) { return static_cast<std::uint8_t>(Uniform(lo, 99)); }
-
-  // A base-100 length up to the capacity: tiny, at a boundary where a
-  // failure starts (products of 250 + 251 digits, 501-digit dividends and
-  // sums), a few digits, or anywhere.
-  int Length(int max = TSeisu::MaxDigits) {
-    static constexpr int kEdges[] = {1, 2, 249, 250, 251, 499, 500, 501};
-    int len;
-    switch (Uniform(0, 5)) {
-      case 0: len = Uniform(0, 3); break;
-      case 1: len = kEdges[Uniform(0, 7)]; break;
-      case 2: len = Uniform(1, 12); break;
-      default: len = Uniform(0, TSeisu::MaxDigits); break;
-    }
-    return std::min(len, max);
-  }
-
-  // The decimal text of a natural of exactly len base-100 digits. Runs of 9s
-  // and of 0s give carries, borrows and trial-digit corrections their work.
-  std::string Natural(int len) {
-    if (len == 0) return "0";
-    const int style = Uniform(0, 3);
-    std::string s;
-    for (int i = 0; i < 2 * len; ++i) {
-      const char any = static_cast<char>('0' + Uniform(0, 9));
-      s += style == 0 ? (OneIn(5) ? any : '9') : style == 1 ? (OneIn(5) ? any : '0') : any;
-    }
-    if (OneIn(2)) s.erase(0, 1);  // an odd count of decimals: top digit below 10
-    if (s[0] == '0') s[0] = static_cast<char>('1' + Uniform(0, 8));
-    return s;
-  }
-  std::string Natural() { return Natural(Length()); }
-
- private:
-  std::mt19937_64 rng_;
-};
+using Random = RandomOperands;
 
 template <class N>
 N Read(const std::string& decimal) {
@@ -152,8 +112,8 @@ TEST(FastAgainstLiteral, SumsAndDifferences) {
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   Random random(seed);
   for (int i = 0; i < kNaturalCases && !HasFatalFailure(); ++i) {
-    const std::string a = random.Natural();
-    const std::string b = random.OneIn(10) ? a : random.Natural();
+    const std::string a = random.NaturalUpTo();
+    const std::string b = random.OneIn(10) ? a : random.NaturalUpTo();
     const std::uint8_t d = random.Digit();
     ExpectSameNaturals("Compare", a, b, [](auto& s, auto& x, auto& y, auto&) { s.SetValue(x.Compare(y)); });
     ExpectSameNaturals("Sum", a, b, [](auto& s, auto& x, auto& y, auto&) { s.Sum(x, y); }, false);
@@ -182,10 +142,12 @@ TEST(FastAgainstLiteral, ProductsAndDivisions) {
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   Random random(seed);
   for (int i = 0; i < kNaturalCases && !HasFatalFailure(); ++i) {
-    const std::string a = random.Natural();
-    // Factors whose lengths add up to around 501, where the product fails.
-    const std::string b = random.OneIn(3) ? random.Natural(std::clamp(501 - Len100(a) + random.Uniform(-2, 1), 0, 501))
-                                          : random.Natural();
+    const std::string a = random.NaturalUpTo();
+    // Factors whose lengths add up to around the capacity, where the product
+    // fails.
+    const std::string b = random.OneIn(3) ? random.Natural(std::clamp(capacity::kMaxLen - Len100(a) + random.Uniform(-2, 1),
+                                                                      0, capacity::kMaxLen))
+                                          : random.NaturalUpTo();
     const std::string self = random.Natural(random.Length(499));
     const std::uint8_t d = random.Digit(1);
     ExpectSameNaturals("Product", a, b, [](auto& s, auto& x, auto& y, auto&) { s.Product(x, y); });
@@ -218,13 +180,13 @@ TEST(FastAgainstLiteral, Gcd) {
   Random random(seed);
   for (int i = 0; i < kGcdCases && !HasFatalFailure(); ++i) {
     // A common factor now and then, so that the gcd is not 1.
-    std::string a = random.Natural();
-    std::string b = random.Natural();
+    std::string a = random.NaturalUpTo();
+    std::string b = random.NaturalUpTo();
     if (random.OneIn(2)) {
       const TSeisu f = Read<TSeisu>(random.Natural(random.Uniform(1, 40)));
       for (std::string* x : {&a, &b}) {
         TSeisu v = Read<TSeisu>(*x);
-        if (v.Len + f.Len < TSeisu::MaxDigits) v.Mul(f);
+        if (!capacity::ProductOverflows(v.Len, f.Len)) v.Mul(f);
         *x = v.ToText();
       }
     }
@@ -258,7 +220,7 @@ TEST(FastAgainstLiteral, ReadingAndWriting) {
     std::string text;
     for (int n = random.Uniform(0, 3); n > 0; --n) text += " -+x;."[random.Uniform(0, 5)];
     text += std::string(static_cast<std::size_t>(random.Uniform(0, 3)), '0');
-    const int decimals = random.OneIn(3) ? random.Uniform(1000, 1004) : 2 * random.Length() + random.Uniform(0, 1);
+    const int decimals = random.OneIn(3) ? random.Uniform(1000, 1004) : 2 * random.LengthOrZero() + random.Uniform(0, 1);
     std::string digits = decimals == 0 ? "0" : random.Natural((decimals + 1) / 2);
     if (static_cast<int>(digits.size()) > decimals && decimals > 0) digits.erase(0, 1);
     if (digits[0] == '0') digits[0] = '1';
@@ -306,7 +268,7 @@ TEST(FastAgainstLiteral, ReadingAndWriting) {
 // and now and then up to the capacity.
 std::string RationalLiteral(Random& random) {
   const auto part = [&random] {
-    return random.Natural(random.OneIn(6) ? random.Length() : random.Uniform(0, 8));
+    return random.Natural(random.OneIn(6) ? random.LengthOrZero() : random.Uniform(0, 8));
   };
   std::string s = random.OneIn(3) ? "-" : random.OneIn(8) ? "+" : "";
   s += part();

@@ -18,6 +18,7 @@
 #include "Messages.h"
 #include "lrat.h"
 #include "numbers_test_util.h"
+#include "random_operands.h"
 #include "tabai.h"
 
 namespace {
@@ -69,48 +70,12 @@ int Len100(const mpz_class& v) {
 
 // --- Random operands ---------------------------------------------------
 
-class Random {
+// The shared generator, with its naturals as GMP numbers.
+class Random : public RandomOperands {
  public:
-  explicit Random(std::uint64_t seed) : rng_(seed) {}
-
-  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-  bool OneIn(int n) { return Uniform(1, n) == 1; }
-
-  // A digit count from 1 to max (0 when max is): often small, often at the limit, and
-  // spread over the whole range in between.
-  int Length(int max) {
-    if (max < 1) return 0;
-    switch (Uniform(0, 7)) {
-      case 0: return Uniform(1, std::min(max, 4));
-      case 1: return std::max(1, max - Uniform(0, 2));
-      default: return Uniform(1, Uniform(1, max));
-    }
-  }
-
-  // A natural of exactly len base-100 digits. Runs of 99s and of 0s give
-  // the carries, borrows and trial-digit corrections their work.
-  mpz_class Natural(int len) {
-    if (len == 0) return 0;
-    const int style = Uniform(0, 3);
-    mpz_class v = 0;
-    for (int i = len; i >= 1; --i) {
-      int d;
-      switch (style) {
-        case 0: d = OneIn(4) ? Uniform(0, 99) : 99; break;
-        case 1: d = OneIn(4) ? Uniform(0, 99) : 0; break;
-        default: d = Uniform(0, 99); break;
-      }
-      if (i == len && d == 0) d = Uniform(1, 99);
-      v = v * 100 + d;
-    }
-    return v;
-  }
-
-  // Zero now and then, else a natural of Length(max) digits.
-  mpz_class NaturalUpTo(int max) { return OneIn(40) ? mpz_class(0) : Natural(Length(max)); }
-
- private:
-  std::mt19937_64 rng_;
+  using RandomOperands::RandomOperands;
+  mpz_class Natural(int len) { return mpz_class(RandomOperands::Natural(len)); }
+  mpz_class NaturalUpTo(int max) { return mpz_class(RandomOperands::NaturalUpTo(max)); }
 };
 
 // --- The model: the same steps in GMP, with the capacity tests ----------
@@ -121,21 +86,20 @@ struct ModelFailure {
 
 mpz_class MSum(const mpz_class& a, const mpz_class& b) {
   mpz_class s = a + b;
-  if (s >= PowerOf100(TSeisu::MaxDigits)) throw ModelFailure{msg::kLongAddOverflow};
+  if (capacity::SumOverflows(Len100(s))) throw ModelFailure{msg::kLongAddOverflow};
   return s;
 }
 
 // Product and Mul: a zero factor returns before the capacity test.
 mpz_class MProduct(const mpz_class& a, const mpz_class& b) {
   if (a == 0 || b == 0) return 0;
-  if (Len100(a) + Len100(b) >= TSeisu::MaxDigits) throw ModelFailure{msg::kLongMulOverflow};
+  if (capacity::ProductOverflows(Len100(a), Len100(b))) throw ModelFailure{msg::kLongMulOverflow};
   return a * b;
 }
 
 void MDivMod(const mpz_class& a, const mpz_class& b, mpz_class& q, mpz_class& r) {
   if (b == 0) throw ModelFailure{msg::kDivideByZero};
-  const int la = Len100(a), lb = Len100(b);
-  if (la >= lb && lb >= 2 && la == TSeisu::MaxDigits) throw ModelFailure{msg::kDividendTooLarge};
+  if (capacity::DividendTooLarge(Len100(a), Len100(b))) throw ModelFailure{msg::kDividendTooLarge};
   mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
 }
 

@@ -2,17 +2,11 @@
 
 #include "Messages.h"
 #include "Stream.h"
+#include "numbers_test_util.h"
 
 namespace {
 
-std::string FailureOf(auto&& op) {
-  try {
-    op();
-  } catch (const TStreamException& e) {
-    return e.message();
-  }
-  return "no failure";
-}
+using numbers_test::FailureOf;
 
 TEST(StringStream, EmptyTextIsAtItsEndFromTheStart) {
   StringStream s("");

@@ -123,8 +123,11 @@ TEST_F(ConnectedForm, AfterTheServerEndedExecuteSaysErrorAndWriteNothing) {
   EXPECT_TRUE(form->connected);  // only a connection attempt changes it
   EXPECT_EQ(form->Label1->text(), u"connected"_qs);
   EXPECT_EQ(form->Edit1->text(), u"1/3"_qs);
-  QTest::qWait(200);
-  EXPECT_FALSE(ServerOnBus()) << "writing while connected must not start a server";
+  // A start happens inside the click (the program is spawned there), and the
+  // placed quotio notes its id as its first command: half a second is ample
+  // for a shell to write a line, also on a loaded machine.
+  EXPECT_FALSE(QTest::qWaitFor([&] { return dir.startedPid() != 0 || ServerOnBus(); }, 500))
+      << "writing while connected must not start a server";
 
   for (QPushButton* button : {form->BtCalc, form->Bttai, form->Btfrac}) {
     SCOPED_TRACE(Utf8(button->objectName()));
@@ -176,8 +179,11 @@ TEST_F(UnconnectedAtCreation, RefusedItemEmptiesItsNameAndTheValue) {
   EXPECT_EQ(form.Label1->text(), u"connected"_qs);
   EXPECT_EQ(form.EdItem->text(), QString());
   EXPECT_EQ(form.Edit1->text(), QString());
-  QTest::qWait(200);
-  EXPECT_EQ(form.Edit1->text(), QString()) << "no value arrives for a refused item";
+  // A value would come as an advise, which a server sends before it answers
+  // the write the click waited for; 200 ms more lets any that was on its way
+  // through the window's event loop arrive.
+  EXPECT_FALSE(QTest::qWaitFor([&] { return !form.Edit1->text().isEmpty(); }, 200))
+      << "no value arrives for a refused item";
 }
 
 // The program itself, copied beside a quotio to start: it starts that quotio

@@ -22,8 +22,9 @@
 #include "DdeClient.h"
 #include "DdeWait.h"
 #include "Form1.h"
+#include "dde_test_client.h"
 
-inline const QString kServerBusName = u"org.quotio.dde.quotio"_qs;
+inline const QString kServerBusName = dde_test::BusName();
 
 // Whether quotio's service has an owner on the bus now.
 inline bool ServerOnBus() {

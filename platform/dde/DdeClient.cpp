@@ -16,6 +16,7 @@
 #include "DdeData.h"
 #include "DdeNames.h"
 #include "DdeWait.h"
+#include "FirstWindow.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ bool TDdeClientConv::StartServer() {
   process.setProgram(words.takeFirst());
   process.setArguments(words);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(u"QUOTIO_START_MINIMIZED"_qs, u"1"_qs);
+  environment.insert(QString::fromLatin1(kStartMinimizedVariable), u"1"_qs);
   process.setProcessEnvironment(environment);
   process.setStandardInputFile(QProcess::nullDevice());
   return process.startDetached();

@@ -20,35 +20,16 @@
 #include "DdeNames.h"
 #include "DdeServer.h"
 #include "DdeWait.h"
+#include "dde_test_client.h"
 
 namespace {
 
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
-const QString kBusName = u"org.quotio.dde.quotio"_qs;
-const QString kTopicPath = u"/org/quotio/dde/dde"_qs;
-const QString kInterface = u"org.quotio.Dde.Conversation"_qs;
-
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-
-// A bus connection of its own, with its own unique name: a separate client.
-struct ClientBus {
-  explicit ClientBus(const QString& name)
-      : name(name), bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)) {}
-  ~ClientBus() { QDBusConnection::disconnectFromBus(name); }
-  operator const QDBusConnection&() const { return bus; }
-  QString name;
-  QDBusConnection bus;
-};
-
-// A transaction as any bus client would send it.
-QDBusMessage Raw(const QDBusConnection& bus, const char* method, const QList<QVariant>& arguments,
-                 const QString& path = kTopicPath) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kBusName, path, kInterface, QString::fromLatin1(method));
-  call.setArguments(arguments);
-  return dde::CallAndWait(bus, call);
-}
+using dde_test::Bytes;
+using dde_test::ClientBus;
+using dde_test::Raw;
 
 uint Connect(const QDBusConnection& bus) {
   const QDBusMessage reply = Raw(bus, "Connect", {});
@@ -211,8 +192,9 @@ TEST_F(DdeLayer, AdviseReachesOnlyTheLoopsOnTheItem) {
   const ClientBus hotBus(u"hot"_qs), warmBus(u"warm"_qs), idleBus(u"idle"_qs);
   AdviseRecorder hot, warm, idle;
   for (auto [bus, recorder] : {std::pair{&hotBus, &hot}, {&warmBus, &warm}, {&idleBus, &idle}}) {
-    QDBusConnection(bus->bus).connect(QString(), kTopicPath, kInterface, u"Advise"_qs, recorder,
-                                  SLOT(Advise(uint, QString, uint, QByteArray)));
+    QDBusConnection(bus->bus).connect(QString(), dde_test::TopicPath(),
+                                      QString::fromLatin1(dde::kConversationInterface), u"Advise"_qs, recorder,
+                                      SLOT(Advise(uint, QString, uint, QByteArray)));
   }
   const uint hotConversation = Connect(hotBus), warmConversation = Connect(warmBus);
   Connect(idleBus);
@@ -240,7 +222,11 @@ TEST_F(DdeLayer, AdviseReachesOnlyTheLoopsOnTheItem) {
   ASSERT_EQ(Raw(hotBus, "AdviseStop", {hotConversation, u"QTIO"_qs, 1u}).type(), QDBusMessage::ReplyMessage);
   item.SetText("3");
   QTRY_COMPARE_WITH_TIMEOUT(warm.received.size(), 2u, 2000);
-  QTest::qWait(100);
+  // An advise to hot would have left the server with warm's, before the
+  // answer to a later call of hot's; the messages of one sender reach a
+  // connection in order, so after that answer nothing of it is on its way.
+  ASSERT_EQ(Raw(hotBus, "Request", {hotConversation, u"QTIO"_qs, 1u}).type(), QDBusMessage::ReplyMessage);
+  QCoreApplication::processEvents();
   EXPECT_EQ(hot.received.size(), 1u) << "the loop has ended";
   EXPECT_TRUE(idle.received.empty()) << "no loop, no advise";
 }

@@ -57,6 +57,16 @@ TEST_F(ErrorBoxHandler, RunHandlerShowsWhateverIsThrownAndGoesOn) {
   for (const auto& caption : captions) EXPECT_EQ(caption, msg::kAppTitle);
 }
 
+// A program of its own (linkprobe) shows its own name above the same box.
+TEST_F(ErrorBoxHandler, AProgramMaySetItsOwnCaption) {
+  SetErrorBoxCaption("linkprobe");
+  RunHandler([] { throw std::runtime_error("no server"); });
+  SetErrorBoxCaption(std::string(msg::kAppTitle));
+  RunHandler([] { throw std::runtime_error("no server"); });
+  EXPECT_EQ(captions, (std::vector<std::string>{"linkprobe", std::string(msg::kAppTitle)}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"no server.", "no server."}));
+}
+
 TEST_F(ErrorBoxHandler, AFailingPresenterIsSwallowed) {
   SetErrorBoxPresenter([](const std::string&, const std::string&) { throw std::bad_alloc(); });
   RunHandler([] { throw Exception("x"); });  // must not terminate

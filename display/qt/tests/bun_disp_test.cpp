@@ -15,6 +15,7 @@
 #include "Fonts.h"
 #include "Messages.h"
 #include "QtCanvas.h"
+#include "screenshots.h"
 #include "Stream.h"
 
 namespace {
@@ -80,7 +81,7 @@ class PlanCanvas : public TCanvas {
 };
 
 void SavePng(const QImage& image, const char* name) {
-  const QString path = QDir(QStringLiteral(QUOTIO_BUILD_DIR)).filePath(QString::fromLatin1(name));
+  const QString path = ScreenshotPath(QString::fromLatin1(name));
   EXPECT_TRUE(image.save(path)) << path.toStdString();
 }
 

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "Messages.h"
@@ -39,25 +40,20 @@ class Inversion {
   TLoRational& r_;
 };
 
-// |v| as a natural; the magnitude of the smallest 32-bit value does not fit
-// in 32 bits, so it is built as 2147483647 + 1.
-void SetMagnitude(TSeisu& x, std::int32_t v) {
-  if (v == std::numeric_limits<std::int32_t>::min()) {
-    x.SetValue(std::numeric_limits<std::int32_t>::max());
-    x.AddDigit(1);
-    return;
-  }
-  x.SetValue(v < 0 ? -v : v);
-}
-
 }  // namespace
 
 TLoRational::TLoRational(std::int32_t num, std::int32_t den) {
   if (den == 0) throw TLoRationalException(msg::kZeroDenominator);
   Sign = (num == 0 || (num < 0) == (den < 0)) ? 1 : -1;
-  SetMagnitude(Num, num);
-  SetMagnitude(Den, den);
-  Reduce();
+  // Reduced in machine words, as Reduce would (nothing this small can fail).
+  const auto magnitude = [](std::int32_t v) {
+    return v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  };
+  const std::uint64_t n = magnitude(num);
+  const std::uint64_t d = magnitude(den);
+  const std::uint64_t g = std::gcd(n, d);
+  Num.SetWord(n / g);
+  Den.SetWord(d / g);
 }
 
 void TLoRational::Assign(const TLoRational& other) {
@@ -75,6 +71,18 @@ void TLoRational::Clear() {
 void TLoRational::Invert() { std::swap(Num, Den); }
 
 void TLoRational::Reduce() {
+  if (Num.IsWord() && Den.IsWord() && !Den.IsZero()) {
+    // One limb each: no capacity rule can fire, so the words give the same.
+    const TSeisu::Limb n = Num.Word();
+    const TSeisu::Limb d = Den.Word();
+    const TSeisu::Limb g = std::gcd(n, d);
+    if (g != 1) {
+      Num.SetWord(n / g);
+      Den.SetWord(d / g);
+    }
+    if (n == 0) Sign = 1;
+    return;
+  }
   TSeisu g;
   TSeisu dropped;
   g.Gcd(Num, Den);

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <limits>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "Messages.h"
@@ -161,8 +162,16 @@ int DecimalDigits(const Limb* x, int size, unsigned char* out) {
 
 TSeisu::TSeisu(std::int32_t v) { SetValue(v); }
 
+namespace {
+
+// Kept out of line so that the one-word case, the common one, inlines
+// without the table's set-up around it.
+[[gnu::noinline]] int LongLength(const Limb* x, int size) { return Lengths().Of(x, size); }
+
+}  // namespace
+
 void TSeisu::UpdateLen() {
-  Len = static_cast<std::uint16_t>(Size == 0 ? 0 : Size == 1 ? WordLength(Limbs[0]) : Lengths().Of(Limbs.data(), Size));
+  Len = static_cast<std::uint16_t>(Size <= 1 ? (Size == 0 ? 0 : WordLength(Limbs[0])) : LongLength(Limbs.data(), Size));
 }
 
 void TSeisu::Normalise(int size) {
@@ -448,8 +457,10 @@ void TSeisu::SetDecimal(const unsigned char* digits, int count) {
 }
 
 void TSeisu::ReadFrom(TInputStream& stream) {
-  if (auto* text = dynamic_cast<StringStream*>(&stream)) {
-    ReadFrom(*text);
+  // StringStream is final, so comparing the dynamic type is exact, and
+  // cheaper than a dynamic_cast.
+  if (typeid(stream) == typeid(StringStream)) {
+    ReadFrom(static_cast<StringStream&>(stream));
     return;
   }
   char c = stream.Next();

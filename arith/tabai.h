@@ -47,6 +47,13 @@ class TSeisu {
   void SetValue(std::int32_t v);
   // self := src; src may be self.
   void Assign(const TSeisu& src);
+  // Whether the value fits in one limb: far below every capacity rule, so
+  // callers may compute such values in machine words.
+  bool IsWord() const { return Size <= 1; }
+  // The value, when IsWord.
+  Limb Word() const { return Size == 0 ? 0 : Limbs[0]; }
+  // self := v, any value of one limb.
+  void SetWord(Limb v) { SetLimb(v); }
   bool IsZero() const { return Size == 0; }
   // The value is the one base-100 digit d; false for zero, also when d is 0.
   bool EqualsDigit(std::uint8_t d) const { return Len == 1 && Limbs[0] == d; }

@@ -5,6 +5,7 @@
 #include "lrat.h"
 
 #include <bit>
+#include <charconv>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -39,6 +40,74 @@ class Inversion {
  private:
   TLoRational& r_;
 };
+
+// Values whose numerator and denominator each fit in 63 bits, the
+// denominator not zero: the cross products of two of them and their sum fit
+// in 128 bits, and every result stays far below the capacity, so no
+// capacity rule can fire. The paths for them give the same lowest terms as
+// the general ones, computed in machine words.
+using Limb = TSeisu::Limb;
+using Wide = unsigned __int128;
+
+bool IsSmall(const TLoRational& x) {
+  return x.Num.IsWord() && x.Den.IsWord() && ((x.Num.Word() | x.Den.Word()) >> 63) == 0 && !x.Den.IsZero();
+}
+
+void SetWide(TSeisu& x, Wide v) { x.SetWords(static_cast<Limb>(v), static_cast<Limb>(v >> 64)); }
+
+// x := |x| + |y| (or |x| - |y|, the sign flipped when negative) with x's
+// sign, both small, over the common denominator: as AddMagnitude and
+// SubtractMagnitude.
+void AddSmall(TLoRational& x, const TLoRational& y, bool subtract) {
+  const Limb a = x.Num.Word();
+  const Limb b = x.Den.Word();
+  const Limb c = y.Num.Word();
+  const Limb d = y.Den.Word();
+  const Limb g = std::gcd(b, d);
+  const Limb bg = b / g;
+  const Limb dg = d / g;
+  const Wide p = Wide{a} * dg;
+  const Wide q = Wide{c} * bg;
+  Wide n;
+  if (!subtract) {
+    n = p + q;
+  } else if (p < q) {
+    n = q - p;
+    x.Sign = -x.Sign;
+  } else {
+    n = p - q;
+  }
+  if (n == 0) {
+    x.Clear();
+    return;
+  }
+  Wide den = Wide{b} * dg;
+  // As in ReduceSum: the numerator's gcd with the denominator is its gcd with g.
+  if (g != 1) {
+    const Limb common = std::gcd(static_cast<Limb>(n % g), g);
+    if (common != 1) {
+      n /= common;
+      den /= common;
+    }
+  }
+  SetWide(x.Num, n);
+  SetWide(x.Den, den);
+}
+
+// x := x * y, both small and in lowest terms, y not x: cross-cancelled as
+// Multiply does.
+void MultiplySmall(TLoRational& x, const TLoRational& y) {
+  const Limb a = x.Num.Word();
+  const Limb b = x.Den.Word();
+  const Limb c = y.Num.Word();
+  const Limb d = y.Den.Word();
+  const Limb g1 = std::gcd(a, d);
+  const Limb g2 = std::gcd(b, c);
+  SetWide(x.Num, Wide{a / g1} * (c / g2));
+  SetWide(x.Den, Wide{b / g2} * (d / g1));
+  x.Sign *= y.Sign;
+  if (x.Num.IsZero()) x.Sign = 1;
+}
 
 }  // namespace
 
@@ -143,6 +212,10 @@ void TLoRational::Add(const TLoRational& other) {
 }
 
 void TLoRational::AddMagnitude(const TLoRational& other) {
+  if (IsSmall(*this) && IsSmall(other)) {
+    AddSmall(*this, other, false);
+    return;
+  }
   TLoRational copy;  // other itself is never changed
   copy.Assign(other);
   TSeisu g;
@@ -152,6 +225,10 @@ void TLoRational::AddMagnitude(const TLoRational& other) {
 }
 
 void TLoRational::SubtractMagnitude(const TLoRational& other) {
+  if (IsSmall(*this) && IsSmall(other)) {
+    AddSmall(*this, other, true);
+    return;
+  }
   TLoRational copy;
   copy.Assign(other);
   TSeisu g;
@@ -185,6 +262,16 @@ void TLoRational::Multiply(const TLoRational& other) {
   TSeisu& b = Den;
   const TSeisu& c = other.Num;
   const TSeisu& d = other.Den;
+  if (IsSmall(*this) && IsSmall(other)) {
+    if (&other == this) {
+      SetWide(a, Wide{a.Word()} * a.Word());
+      SetWide(b, Wide{b.Word()} * b.Word());
+      Sign = a.IsZero() ? 1 : Sign * Sign;
+    } else {
+      MultiplySmall(*this, other);
+    }
+    return;
+  }
   Sign *= other.Sign;
   if (&other == this) {
     // Squaring: g1 and g2 are gcd(a, b) = 1, which the gcd's length test
@@ -290,6 +377,18 @@ void TLoRational::ReadLiteral(TInputStream& stream) {
 }
 
 std::string TLoRational::ToText() const {
+  if (Num.IsWord() && Den.IsWord()) {
+    char buffer[48];  // a sign, two words of at most 20 digits, a '/'
+    char* const end = buffer + sizeof buffer;
+    char* p = buffer;
+    if (Sign == -1) *p++ = '-';
+    p = std::to_chars(p, end, Num.Word()).ptr;
+    if (Den.Word() != 1) {
+      *p++ = '/';
+      p = std::to_chars(p, end, Den.Word()).ptr;
+    }
+    return std::string(buffer, p);
+  }
   std::string text = Sign == -1 ? "-" : "";
   text += Num.ToText();
   if (!Den.EqualsDigit(1)) {

@@ -186,6 +186,17 @@ void TSeisu::SetLimb(Limb v) {
   UpdateLen();
 }
 
+void TSeisu::SetWords(Limb low, Limb high) {
+  if (high == 0) {
+    SetLimb(low);
+    return;
+  }
+  Limbs[0] = low;
+  Limbs[1] = high;
+  Size = 2;
+  Len = static_cast<std::uint16_t>(LongLength(Limbs.data(), 2));
+}
+
 void TSeisu::SetValue(std::int32_t v) {
   if (v < 0) Fail(msg::kNegativeNumber);
   SetLimb(static_cast<Limb>(v));

@@ -54,6 +54,8 @@ class TSeisu {
   Limb Word() const { return Size == 0 ? 0 : Limbs[0]; }
   // self := v, any value of one limb.
   void SetWord(Limb v) { SetLimb(v); }
+  // self := high * 2^64 + low.
+  void SetWords(Limb low, Limb high);
   bool IsZero() const { return Size == 0; }
   // The value is the one base-100 digit d; false for zero, also when d is 0.
   bool EqualsDigit(std::uint8_t d) const { return Len == 1 && Limbs[0] == d; }

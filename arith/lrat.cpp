@@ -4,7 +4,7 @@
 // forms for display live in lrat_forms.cpp.
 #include "lrat.h"
 
-#include <bit>
+#include <cassert>
 #include <charconv>
 #include <limits>
 #include <numeric>
@@ -166,6 +166,7 @@ void TLoRational::ToCommonDenominator(TLoRational& other) {
 }
 
 void TLoRational::ToCommonDenominator(TLoRational& other, TSeisu& g) {
+  assert(&other != this && "ToCommonDenominator: other must not be self");
   // self = a/b, other = c/d.
   TSeisu& a = Num;
   TSeisu& b = Den;
@@ -204,6 +205,7 @@ void TLoRational::ReduceSum(const TSeisu& g) {
 }
 
 void TLoRational::Add(const TLoRational& other) {
+  assert(&other != this && "Add: other must not be self");
   if (Sign == other.Sign) {
     AddMagnitude(other);
   } else {
@@ -212,6 +214,7 @@ void TLoRational::Add(const TLoRational& other) {
 }
 
 void TLoRational::AddMagnitude(const TLoRational& other) {
+  assert(&other != this && "AddMagnitude: other must not be self");
   if (IsSmall(*this) && IsSmall(other)) {
     AddSmall(*this, other, false);
     return;
@@ -225,6 +228,7 @@ void TLoRational::AddMagnitude(const TLoRational& other) {
 }
 
 void TLoRational::SubtractMagnitude(const TLoRational& other) {
+  assert(&other != this && "SubtractMagnitude: other must not be self");
   if (IsSmall(*this) && IsSmall(other)) {
     AddSmall(*this, other, true);
     return;
@@ -297,6 +301,7 @@ void TLoRational::Multiply(const TLoRational& other) {
 }
 
 void TLoRational::MultiplyCoprime(const TLoRational& other) {
+  assert(&other != this && "MultiplyCoprime: other must not be self");
   // Multiply with g1 = gcd(a, d) = 1 and g2 = gcd(b, c) = 1 known: the
   // divisions by them change nothing; only the gcds' length test remains.
   if (TSeisu::GcdRefuses(Num, other.Den) || TSeisu::GcdRefuses(Den, other.Num)) {
@@ -327,12 +332,11 @@ void TLoRational::Power(const TLoRational& exponent) {
   TLoRational base;
   base.Assign(*this);
   // Halving the exponent and taking the remainder, until it is zero, walks
-  // its binary digits from the lowest: the limbs hold them already.
+  // its binary digits from the lowest: the binary form holds them already.
   const TSeisu n(exponent.Num);
-  constexpr int kLimbBits = std::numeric_limits<TSeisu::Limb>::digits;
-  const int bits = n.IsZero() ? 0 : (n.Size - 1) * kLimbBits + std::bit_width(n.Limbs[n.Size - 1]);
+  const int bits = n.BitLength();
   for (int i = 0; i < bits; ++i) {
-    if ((n.Limbs[i / kLimbBits] >> (i % kLimbBits)) & 1) acc.MultiplyCoprime(base);
+    if (n.TestBit(i)) acc.MultiplyCoprime(base);
     if (i + 1 == bits) break;  // the halved exponent is zero
     base.Multiply(base);
   }

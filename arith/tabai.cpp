@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -209,6 +210,13 @@ void TSeisu::Assign(const TSeisu& src) {
   std::copy_n(src.Limbs.data(), Size, Limbs.data());
 }
 
+int TSeisu::BitLength() const { return Size == 0 ? 0 : ::BitLength(Limbs.data(), Size); }
+
+bool TSeisu::TestBit(int i) const {
+  const int limb = i / kLimbBits;
+  return limb < Size && ((Limbs[limb] >> (i % kLimbBits)) & 1) != 0;
+}
+
 std::uint8_t TSeisu::Compare(const TSeisu& b) const {
   if (&b == this) return 1;
   if (Len != b.Len) return Len > b.Len ? 0 : 2;
@@ -277,11 +285,7 @@ void TSeisu::MulDigit(std::uint8_t d) {
   }
 }
 
-namespace {
-
-// p := a * b for non-zero a and b; p must not overlap them. Returns the
-// limbs written (a.Size + b.Size; the top one may be 0).
-int MulLimbs(Limb* p, const TSeisu& a, const TSeisu& b) {
+int TSeisu::MulLimbs(Limb* p, const TSeisu& a, const TSeisu& b) {
   if (&a == &b) {
     mpn_sqr(p, a.Limbs.data(), a.Size);
   } else if (a.Size >= b.Size) {
@@ -292,9 +296,8 @@ int MulLimbs(Limb* p, const TSeisu& a, const TSeisu& b) {
   return a.Size + b.Size;
 }
 
-}  // namespace
-
 void TSeisu::AddProduct(const TSeisu& a, const TSeisu& b) {
+  assert(&a != this && &b != this && "AddProduct: neither factor may be self");
   if (a.IsZero() || b.IsZero()) return;
   const int productLen = a.Len + b.Len;
   const int n = productLen > Len ? productLen : Len + 1;
@@ -321,6 +324,7 @@ void TSeisu::AddProduct(const TSeisu& a, const TSeisu& b) {
 }
 
 void TSeisu::Product(const TSeisu& a, const TSeisu& b) {
+  assert(&a != this && &b != this && "Product: neither factor may be self");
   SetZero();
   AddProduct(a, b);
 }
@@ -361,6 +365,7 @@ void TSeisu::DivDigit(const TSeisu& a, std::uint8_t d, std::uint8_t& rem) {
 }
 
 void TSeisu::DivMod(const TSeisu& a, const TSeisu& b, TSeisu& r) {
+  assert(&r != &a && &r != &b && &r != this && "DivMod: the remainder must be a fourth number");
   if (b.IsZero()) Fail(msg::kDivideByZero);
   if (a.Len < b.Len) {
     r.Assign(a);  // before self, which may be a, becomes zero

@@ -205,7 +205,6 @@ void TLoRational::ReduceSum(const TSeisu& g) {
 }
 
 void TLoRational::Add(const TLoRational& other) {
-  assert(&other != this && "Add: other must not be self");
   if (Sign == other.Sign) {
     AddMagnitude(other);
   } else {
@@ -214,7 +213,6 @@ void TLoRational::Add(const TLoRational& other) {
 }
 
 void TLoRational::AddMagnitude(const TLoRational& other) {
-  assert(&other != this && "AddMagnitude: other must not be self");
   if (IsSmall(*this) && IsSmall(other)) {
     AddSmall(*this, other, false);
     return;
@@ -228,7 +226,6 @@ void TLoRational::AddMagnitude(const TLoRational& other) {
 }
 
 void TLoRational::SubtractMagnitude(const TLoRational& other) {
-  assert(&other != this && "SubtractMagnitude: other must not be self");
   if (IsSmall(*this) && IsSmall(other)) {
     AddSmall(*this, other, true);
     return;

@@ -34,14 +34,14 @@ class TLoRational {
   void ToCommonDenominator(TLoRational& other);
   // The same, leaving the gcd of the two denominators in g.
   void ToCommonDenominator(TLoRational& other, TSeisu& g);
-  // self := self + other; other must not be self (asserted).
+  // self := self + other; other may be self (both steps below copy it
+  // before self changes).
   void Add(const TLoRational& other);
   // |self| := |self| + |other|, self's Sign kept (Add's step for operands of
-  // the same Sign), in lowest terms; other must not be self (asserted).
+  // the same Sign), in lowest terms; other may be self.
   void AddMagnitude(const TLoRational& other);
   // self := self + other for operands of opposite Signs: |self| - |other|,
-  // Sign flipped when that is negative, in lowest terms; other must not be
-  // self (asserted).
+  // Sign flipped when that is negative, in lowest terms; other may be self.
   void SubtractMagnitude(const TLoRational& other);
   // self := self - other; other must not be self and has its old value again
   // afterwards, also on failure.

@@ -23,8 +23,6 @@ TEST(ContractsDeathTest, AliasedOperandsAreRefused) {
   EXPECT_DEATH(a.DivMod(a, y, a), "remainder must be a fourth number");
   EXPECT_DEATH(q.DivMod(a, y, q), "remainder must be a fourth number");
   TLoRational r(1, 3);
-  EXPECT_DEATH(r.AddMagnitude(r), "other must not be self");
-  EXPECT_DEATH(r.SubtractMagnitude(r), "other must not be self");
   EXPECT_DEATH(r.ToCommonDenominator(r), "other must not be self");
   // The permitted forms still run.
   a.DivMod(a, y, q);

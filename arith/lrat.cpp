@@ -4,8 +4,10 @@
 // forms for display live in lrat_forms.cpp.
 #include "lrat.h"
 
-#include <bit>
+#include <cassert>
+#include <charconv>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "Messages.h"
@@ -39,15 +41,72 @@ class Inversion {
   TLoRational& r_;
 };
 
-// |v| as a natural; the magnitude of the smallest 32-bit value does not fit
-// in 32 bits, so it is built as 2147483647 + 1.
-void SetMagnitude(TSeisu& x, std::int32_t v) {
-  if (v == std::numeric_limits<std::int32_t>::min()) {
-    x.SetValue(std::numeric_limits<std::int32_t>::max());
-    x.AddDigit(1);
+// Values whose numerator and denominator each fit in 63 bits, the
+// denominator not zero: the cross products of two of them and their sum fit
+// in 128 bits, and every result stays far below the capacity, so no
+// capacity rule can fire. The paths for them give the same lowest terms as
+// the general ones, computed in machine words.
+using Limb = TSeisu::Limb;
+using Wide = unsigned __int128;
+
+bool IsSmall(const TLoRational& x) {
+  return x.Num.IsWord() && x.Den.IsWord() && ((x.Num.Word() | x.Den.Word()) >> 63) == 0 && !x.Den.IsZero();
+}
+
+void SetWide(TSeisu& x, Wide v) { x.SetWords(static_cast<Limb>(v), static_cast<Limb>(v >> 64)); }
+
+// x := |x| + |y| (or |x| - |y|, the sign flipped when negative) with x's
+// sign, both small, over the common denominator: as AddMagnitude and
+// SubtractMagnitude.
+void AddSmall(TLoRational& x, const TLoRational& y, bool subtract) {
+  const Limb a = x.Num.Word();
+  const Limb b = x.Den.Word();
+  const Limb c = y.Num.Word();
+  const Limb d = y.Den.Word();
+  const Limb g = std::gcd(b, d);
+  const Limb bg = b / g;
+  const Limb dg = d / g;
+  const Wide p = Wide{a} * dg;
+  const Wide q = Wide{c} * bg;
+  Wide n;
+  if (!subtract) {
+    n = p + q;
+  } else if (p < q) {
+    n = q - p;
+    x.Sign = -x.Sign;
+  } else {
+    n = p - q;
+  }
+  if (n == 0) {
+    x.Clear();
     return;
   }
-  x.SetValue(v < 0 ? -v : v);
+  Wide den = Wide{b} * dg;
+  // As in ReduceSum: the numerator's gcd with the denominator is its gcd with g.
+  if (g != 1) {
+    const Limb common = std::gcd(static_cast<Limb>(n % g), g);
+    if (common != 1) {
+      n /= common;
+      den /= common;
+    }
+  }
+  SetWide(x.Num, n);
+  SetWide(x.Den, den);
+}
+
+// x := x * y, both small and in lowest terms, y not x: cross-cancelled as
+// Multiply does.
+void MultiplySmall(TLoRational& x, const TLoRational& y) {
+  const Limb a = x.Num.Word();
+  const Limb b = x.Den.Word();
+  const Limb c = y.Num.Word();
+  const Limb d = y.Den.Word();
+  const Limb g1 = std::gcd(a, d);
+  const Limb g2 = std::gcd(b, c);
+  SetWide(x.Num, Wide{a / g1} * (c / g2));
+  SetWide(x.Den, Wide{b / g2} * (d / g1));
+  x.Sign *= y.Sign;
+  if (x.Num.IsZero()) x.Sign = 1;
 }
 
 }  // namespace
@@ -55,9 +114,15 @@ void SetMagnitude(TSeisu& x, std::int32_t v) {
 TLoRational::TLoRational(std::int32_t num, std::int32_t den) {
   if (den == 0) throw TLoRationalException(msg::kZeroDenominator);
   Sign = (num == 0 || (num < 0) == (den < 0)) ? 1 : -1;
-  SetMagnitude(Num, num);
-  SetMagnitude(Den, den);
-  Reduce();
+  // Reduced in machine words, as Reduce would (nothing this small can fail).
+  const auto magnitude = [](std::int32_t v) {
+    return v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  };
+  const std::uint64_t n = magnitude(num);
+  const std::uint64_t d = magnitude(den);
+  const std::uint64_t g = std::gcd(n, d);
+  Num.SetWord(n / g);
+  Den.SetWord(d / g);
 }
 
 void TLoRational::Assign(const TLoRational& other) {
@@ -75,6 +140,18 @@ void TLoRational::Clear() {
 void TLoRational::Invert() { std::swap(Num, Den); }
 
 void TLoRational::Reduce() {
+  if (Num.IsWord() && Den.IsWord() && !Den.IsZero()) {
+    // One limb each: no capacity rule can fire, so the words give the same.
+    const TSeisu::Limb n = Num.Word();
+    const TSeisu::Limb d = Den.Word();
+    const TSeisu::Limb g = std::gcd(n, d);
+    if (g != 1) {
+      Num.SetWord(n / g);
+      Den.SetWord(d / g);
+    }
+    if (n == 0) Sign = 1;
+    return;
+  }
   TSeisu g;
   TSeisu dropped;
   g.Gcd(Num, Den);
@@ -89,6 +166,7 @@ void TLoRational::ToCommonDenominator(TLoRational& other) {
 }
 
 void TLoRational::ToCommonDenominator(TLoRational& other, TSeisu& g) {
+  assert(&other != this && "ToCommonDenominator: other must not be self");
   // self = a/b, other = c/d.
   TSeisu& a = Num;
   TSeisu& b = Den;
@@ -135,6 +213,10 @@ void TLoRational::Add(const TLoRational& other) {
 }
 
 void TLoRational::AddMagnitude(const TLoRational& other) {
+  if (IsSmall(*this) && IsSmall(other)) {
+    AddSmall(*this, other, false);
+    return;
+  }
   TLoRational copy;  // other itself is never changed
   copy.Assign(other);
   TSeisu g;
@@ -144,6 +226,10 @@ void TLoRational::AddMagnitude(const TLoRational& other) {
 }
 
 void TLoRational::SubtractMagnitude(const TLoRational& other) {
+  if (IsSmall(*this) && IsSmall(other)) {
+    AddSmall(*this, other, true);
+    return;
+  }
   TLoRational copy;
   copy.Assign(other);
   TSeisu g;
@@ -177,6 +263,16 @@ void TLoRational::Multiply(const TLoRational& other) {
   TSeisu& b = Den;
   const TSeisu& c = other.Num;
   const TSeisu& d = other.Den;
+  if (IsSmall(*this) && IsSmall(other)) {
+    if (&other == this) {
+      SetWide(a, Wide{a.Word()} * a.Word());
+      SetWide(b, Wide{b.Word()} * b.Word());
+      Sign = a.IsZero() ? 1 : Sign * Sign;
+    } else {
+      MultiplySmall(*this, other);
+    }
+    return;
+  }
   Sign *= other.Sign;
   if (&other == this) {
     // Squaring: g1 and g2 are gcd(a, b) = 1, which the gcd's length test
@@ -202,6 +298,7 @@ void TLoRational::Multiply(const TLoRational& other) {
 }
 
 void TLoRational::MultiplyCoprime(const TLoRational& other) {
+  assert(&other != this && "MultiplyCoprime: other must not be self");
   // Multiply with g1 = gcd(a, d) = 1 and g2 = gcd(b, c) = 1 known: the
   // divisions by them change nothing; only the gcds' length test remains.
   if (TSeisu::GcdRefuses(Num, other.Den) || TSeisu::GcdRefuses(Den, other.Num)) {
@@ -232,12 +329,11 @@ void TLoRational::Power(const TLoRational& exponent) {
   TLoRational base;
   base.Assign(*this);
   // Halving the exponent and taking the remainder, until it is zero, walks
-  // its binary digits from the lowest: the limbs hold them already.
+  // its binary digits from the lowest: the binary form holds them already.
   const TSeisu n(exponent.Num);
-  constexpr int kLimbBits = std::numeric_limits<TSeisu::Limb>::digits;
-  const int bits = n.IsZero() ? 0 : (n.Size - 1) * kLimbBits + std::bit_width(n.Limbs[n.Size - 1]);
+  const int bits = n.BitLength();
   for (int i = 0; i < bits; ++i) {
-    if ((n.Limbs[i / kLimbBits] >> (i % kLimbBits)) & 1) acc.MultiplyCoprime(base);
+    if (n.TestBit(i)) acc.MultiplyCoprime(base);
     if (i + 1 == bits) break;  // the halved exponent is zero
     base.Multiply(base);
   }
@@ -282,6 +378,18 @@ void TLoRational::ReadLiteral(TInputStream& stream) {
 }
 
 std::string TLoRational::ToText() const {
+  if (Num.IsWord() && Den.IsWord()) {
+    char buffer[48];  // a sign, two words of at most 20 digits, a '/'
+    char* const end = buffer + sizeof buffer;
+    char* p = buffer;
+    if (Sign == -1) *p++ = '-';
+    p = std::to_chars(p, end, Num.Word()).ptr;
+    if (Den.Word() != 1) {
+      *p++ = '/';
+      p = std::to_chars(p, end, Den.Word()).ptr;
+    }
+    return std::string(buffer, p);
+  }
   std::string text = Sign == -1 ? "-" : "";
   text += Num.ToText();
   if (!Den.EqualsDigit(1)) {

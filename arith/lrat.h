@@ -30,13 +30,18 @@ class TLoRational {
   // Lowest terms; a zero gets Sign +1.
   void Reduce();
   // Rewrites self and other over the least common multiple of their
-  // denominators; neither is reduced.
+  // denominators; neither is reduced; other must not be self (asserted).
   void ToCommonDenominator(TLoRational& other);
   // The same, leaving the gcd of the two denominators in g.
   void ToCommonDenominator(TLoRational& other, TSeisu& g);
-  // self := self + other; other must not be self.
+  // self := self + other; other may be self (both steps below copy it
+  // before self changes).
   void Add(const TLoRational& other);
+  // |self| := |self| + |other|, self's Sign kept (Add's step for operands of
+  // the same Sign), in lowest terms; other may be self.
   void AddMagnitude(const TLoRational& other);
+  // self := self + other for operands of opposite Signs: |self| - |other|,
+  // Sign flipped when that is negative, in lowest terms; other may be self.
   void SubtractMagnitude(const TLoRational& other);
   // self := self - other; other must not be self and has its old value again
   // afterwards, also on failure.
@@ -71,7 +76,7 @@ class TLoRational {
   void ReduceSum(const TSeisu& g);
   // Multiply by other when the cross gcds are known to be 1, as between two
   // powers of one fraction in lowest terms (Power's accumulator and base).
-  // other must not be self.
+  // other must not be self (asserted).
   void MultiplyCoprime(const TLoRational& other);
 
  public:

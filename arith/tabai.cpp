@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "Messages.h"
@@ -161,8 +163,16 @@ int DecimalDigits(const Limb* x, int size, unsigned char* out) {
 
 TSeisu::TSeisu(std::int32_t v) { SetValue(v); }
 
+namespace {
+
+// Kept out of line so that the one-word case, the common one, inlines
+// without the table's set-up around it.
+[[gnu::noinline]] int LongLength(const Limb* x, int size) { return Lengths().Of(x, size); }
+
+}  // namespace
+
 void TSeisu::UpdateLen() {
-  Len = static_cast<std::uint16_t>(Size == 0 ? 0 : Size == 1 ? WordLength(Limbs[0]) : Lengths().Of(Limbs.data(), Size));
+  Len = static_cast<std::uint16_t>(Size <= 1 ? (Size == 0 ? 0 : WordLength(Limbs[0])) : LongLength(Limbs.data(), Size));
 }
 
 void TSeisu::Normalise(int size) {
@@ -177,6 +187,17 @@ void TSeisu::SetLimb(Limb v) {
   UpdateLen();
 }
 
+void TSeisu::SetWords(Limb low, Limb high) {
+  if (high == 0) {
+    SetLimb(low);
+    return;
+  }
+  Limbs[0] = low;
+  Limbs[1] = high;
+  Size = 2;
+  Len = static_cast<std::uint16_t>(LongLength(Limbs.data(), 2));
+}
+
 void TSeisu::SetValue(std::int32_t v) {
   if (v < 0) Fail(msg::kNegativeNumber);
   SetLimb(static_cast<Limb>(v));
@@ -187,6 +208,13 @@ void TSeisu::Assign(const TSeisu& src) {
   Len = src.Len;
   Size = src.Size;
   std::copy_n(src.Limbs.data(), Size, Limbs.data());
+}
+
+int TSeisu::BitLength() const { return Size == 0 ? 0 : ::BitLength(Limbs.data(), Size); }
+
+bool TSeisu::TestBit(int i) const {
+  const int limb = i / kLimbBits;
+  return limb < Size && ((Limbs[limb] >> (i % kLimbBits)) & 1) != 0;
 }
 
 std::uint8_t TSeisu::Compare(const TSeisu& b) const {
@@ -257,11 +285,7 @@ void TSeisu::MulDigit(std::uint8_t d) {
   }
 }
 
-namespace {
-
-// p := a * b for non-zero a and b; p must not overlap them. Returns the
-// limbs written (a.Size + b.Size; the top one may be 0).
-int MulLimbs(Limb* p, const TSeisu& a, const TSeisu& b) {
+int TSeisu::MulLimbs(Limb* p, const TSeisu& a, const TSeisu& b) {
   if (&a == &b) {
     mpn_sqr(p, a.Limbs.data(), a.Size);
   } else if (a.Size >= b.Size) {
@@ -272,9 +296,8 @@ int MulLimbs(Limb* p, const TSeisu& a, const TSeisu& b) {
   return a.Size + b.Size;
 }
 
-}  // namespace
-
 void TSeisu::AddProduct(const TSeisu& a, const TSeisu& b) {
+  assert(&a != this && &b != this && "AddProduct: neither factor may be self");
   if (a.IsZero() || b.IsZero()) return;
   const int productLen = a.Len + b.Len;
   const int n = productLen > Len ? productLen : Len + 1;
@@ -301,6 +324,7 @@ void TSeisu::AddProduct(const TSeisu& a, const TSeisu& b) {
 }
 
 void TSeisu::Product(const TSeisu& a, const TSeisu& b) {
+  assert(&a != this && &b != this && "Product: neither factor may be self");
   SetZero();
   AddProduct(a, b);
 }
@@ -341,6 +365,7 @@ void TSeisu::DivDigit(const TSeisu& a, std::uint8_t d, std::uint8_t& rem) {
 }
 
 void TSeisu::DivMod(const TSeisu& a, const TSeisu& b, TSeisu& r) {
+  assert(&r != &a && &r != &b && &r != this && "DivMod: the remainder must be a fourth number");
   if (b.IsZero()) Fail(msg::kDivideByZero);
   if (a.Len < b.Len) {
     r.Assign(a);  // before self, which may be a, becomes zero
@@ -448,8 +473,10 @@ void TSeisu::SetDecimal(const unsigned char* digits, int count) {
 }
 
 void TSeisu::ReadFrom(TInputStream& stream) {
-  if (auto* text = dynamic_cast<StringStream*>(&stream)) {
-    ReadFrom(*text);
+  // StringStream is final, so comparing the dynamic type is exact, and
+  // cheaper than a dynamic_cast.
+  if (typeid(stream) == typeid(StringStream)) {
+    ReadFrom(static_cast<StringStream&>(stream));
     return;
   }
   char c = stream.Next();

@@ -47,7 +47,20 @@ class TSeisu {
   void SetValue(std::int32_t v);
   // self := src; src may be self.
   void Assign(const TSeisu& src);
+  // Whether the value fits in one limb: far below every capacity rule, so
+  // callers may compute such values in machine words.
+  bool IsWord() const { return Size <= 1; }
+  // The value, when IsWord.
+  Limb Word() const { return Size == 0 ? 0 : Limbs[0]; }
+  // self := v, any value of one limb.
+  void SetWord(Limb v) { SetLimb(v); }
+  // self := high * 2^64 + low.
+  void SetWords(Limb low, Limb high);
   bool IsZero() const { return Size == 0; }
+  // Number of binary digits of the value; 0 for zero.
+  int BitLength() const;
+  // Binary digit i of the value (0 the lowest); false from BitLength on.
+  bool TestBit(int i) const;
   // The value is the one base-100 digit d; false for zero, also when d is 0.
   bool EqualsDigit(std::uint8_t d) const { return Len == 1 && Limbs[0] == d; }
   // 0 when self > b, 1 when equal, 2 when self < b.
@@ -66,18 +79,19 @@ class TSeisu {
   // self := self * d, d in 0..99. Throws "Shortmul で桁あふれが起こりました" beyond
   // 501 digits.
   void MulDigit(std::uint8_t d);
-  // self := self + a * b; neither may be self. Throws "LongMul で桁あふれが起こりました"
+  // self := self + a * b; neither may be self (asserted). Throws "LongMul で桁あふれが起こりました"
   // when the result's room n (a.Len + b.Len, or self.Len + 1 when that is
   // not smaller) is 501 or more, before any write, whatever the length of
   // the true product. Nothing changes when a or b is zero.
   void AddProduct(const TSeisu& a, const TSeisu& b);
-  // self := a * b; neither may be self. After the overflow failure self is zero.
+  // self := a * b; neither may be self (asserted). After the overflow failure self is zero.
   void Product(const TSeisu& a, const TSeisu& b);
   // self := self * b; b may be self. After the overflow failure self is unchanged.
   void Mul(const TSeisu& b);
   // self := a div d, rem := a mod d, d in 1..99; a may be self.
   void DivDigit(const TSeisu& a, std::uint8_t d, std::uint8_t& rem);
-  // self := a div b, r := a mod b; a may be self; r differs from a, b and self.
+  // self := a div b, r := a mod b; a may be self; r differs from a, b and
+  // self (asserted).
   // Throws "0 では割れません" (b zero) and "被除数が大き過ぎます" (b of two or more
   // digits, a of 501 digits and not shorter than b); both leave self and r unchanged.
   void DivMod(const TSeisu& a, const TSeisu& b, TSeisu& r);
@@ -114,12 +128,16 @@ class TSeisu {
 
   // Number of base-100 digits of the value; 0 is the value zero.
   std::uint16_t Len = 0;
+
+ private:
+  // The tests' window on the representation (numbers_test_util.h).
+  friend struct TSeisuInternals;
+
   // Limbs in use, least significant first, the top one not 0; 0 for zero.
   std::uint16_t Size = 0;
   // The limbs; those at Size and above mean nothing and are never read.
   std::array<Limb, MaxLimbs> Limbs;
 
- private:
   void SetZero() {
     Size = 0;
     Len = 0;
@@ -131,6 +149,9 @@ class TSeisu {
   void SetDecimal(const unsigned char* digits, int count);
   // Len := the base-100 length of Limbs[0..Size).
   void UpdateLen();
+  // p := a * b for non-zero a and b; p must not overlap them. Returns the
+  // limbs written (a.Size + b.Size; the top one may be 0).
+  static int MulLimbs(Limb* p, const TSeisu& a, const TSeisu& b);
   // Size from a limb count that may include leading zero limbs, then Len.
   void Normalise(int size);
 };

@@ -1,14 +1,18 @@
-// Evaluation of whole expression texts by EvaluateToText beside the GMP
-// reference evaluator of the same grammar, on three generated corpora:
+// Evaluation of whole expression texts by EvaluateToText beside a lean
+// evaluator of the same grammar written straight on GMP's mpq_t
+// (mpq_eval.h), on four generated corpora:
 //   ordinary   calculator input: small literals, fractions, decimals, signs,
 //              blanks, parentheses and small powers;
+//   typed      what people type: 1 to 5 operators, literals up to 6 digits,
+//              fractions, decimals, small powers, a few parentheses;
 //   literals   literals of 20 to 100 digits;
 //   large      results near 1000 digits (products and sums of fractions of
 //              ~490-digit numbers, powers close to the capacity).
-// Both produce the result text. Every expression of a corpus is one that both
-// evaluate to the same text, so both do the same work. After the runs a
-// table gives expressions per second for both and their ratio, and, when a
-// python3 is installed, for Python's fractions module as well.
+// Both produce the result text. Every expression of a corpus is one that
+// both, and the reference evaluator of the tests, evaluate to the same text,
+// so both do the same work. After the runs a table gives expressions per
+// second for both and their ratio, and, when a python3 is installed, for
+// Python's fractions module as well.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,7 +23,9 @@
 
 #include "expr_gen.h"
 #include "gmp_eval.h"
+#include "mpq_eval.h"
 #include "python_fractions.h"
+#include "slow_expressions.h"
 #include "requests.h"
 
 namespace {
@@ -27,9 +33,13 @@ namespace {
 constexpr int kCorpusSize = 2000;
 constexpr std::uint64_t kSeed = 20240615;
 
+// The reference evaluator, which knows every failure, and the lean one agree
+// with the calculator on a value.
 bool BothAgree(const std::string& expr) {
   const gmp_eval::Result ref = gmp_eval::Evaluate(expr);
-  return ref.status == gmp_eval::Status::kValue && EvaluateToText(expr) == ref.Text();
+  if (ref.status != gmp_eval::Status::kValue) return false;
+  const std::string ours = EvaluateToText(expr);
+  return ours == ref.Text() && mpq_eval::Evaluate(expr) == ours;
 }
 
 std::vector<std::string> FromGenerator(expr_gen::Options options) {
@@ -58,9 +68,50 @@ std::vector<std::string> Large() {
   return corpus;
 }
 
+// 1 to 5 binary operators (^ among them, with exponents up to 5) between
+// literals of 1 to 6 digits, a sixth of them fractions and a tenth decimals;
+// now and then a sign or a parenthesised pair.
+std::vector<std::string> Typed() {
+  expr_gen::Generator gen(kSeed, {});
+  const auto literal = [&] {
+    const int n = gen.Uniform(1, 6);
+    std::string s = gen.Digits(n);
+    const int form = gen.Uniform(0, 99);
+    if (form < 16) {
+      s += "/" + gen.Digits(gen.Uniform(1, 6));
+    } else if (form < 26) {
+      s += "." + gen.Digits(gen.Uniform(1, 3));
+    }
+    return s;
+  };
+  std::vector<std::string> corpus;
+  for (int tries = 0; corpus.size() < kCorpusSize && tries < 50 * kCorpusSize; ++tries) {
+    const int operators = gen.Uniform(1, 5);
+    std::string expr = gen.Chance(10) ? "-" : "";
+    expr += literal();
+    for (int i = 0; i < operators; ++i) {
+      const int op = gen.Uniform(0, 99);
+      if (op < 10) {
+        expr += "^" + std::to_string(gen.Uniform(0, 5));
+        continue;
+      }
+      expr += "+-*/"[op % 4];
+      if (i + 1 < operators && gen.Chance(15)) {
+        expr += "(" + literal() + "+-*/"[gen.Uniform(0, 3)] + literal() + ")";
+        ++i;
+      } else {
+        expr += literal();
+      }
+    }
+    if (BothAgree(expr)) corpus.push_back(std::move(expr));
+  }
+  return corpus;
+}
+
 const std::vector<std::string>& Corpus(int which) {
   static const std::vector<std::string> corpora[] = {
       FromGenerator({}),
+      Typed(),
       FromGenerator({.maxDepth = 2, .maxOperands = 2, .minLiteralDigits = 20, .maxLiteralDigits = 100,
                      .maxExponent = 2, .quirks = false}),
       Large(),
@@ -68,7 +119,8 @@ const std::vector<std::string>& Corpus(int which) {
   return corpora[which];
 }
 
-const char* const kCorpusNames[] = {"ordinary", "literals", "large"};
+const char* const kCorpusNames[] = {"ordinary", "typed", "literals", "large"};
+constexpr int kCorpora = 4;
 
 template <typename Evaluate>
 void Run(benchmark::State& state, Evaluate evaluate) {
@@ -86,37 +138,10 @@ void BM_EvaluateToText(benchmark::State& state) {
   Run(state, [](const std::string& e) { return EvaluateToText(e); });
 }
 void BM_GmpEvaluate(benchmark::State& state) {
-  Run(state, [](const std::string& e) { return gmp_eval::Evaluate(e).Text(); });
+  Run(state, [](const std::string& e) { return mpq_eval::Evaluate(e); });
 }
-BENCHMARK(BM_EvaluateToText)->DenseRange(0, 2);
-BENCHMARK(BM_GmpEvaluate)->DenseRange(0, 2);
-
-// The slowest single expressions found inside the capacity: what one Enter
-// can cost. A power walks every bit of its exponent, squaring the base each
-// time, so a 1002-digit exponent on a base whose powers stay small (1, -1, 0,
-// the 1/0 value) is the longest loop; a decimal literal of 998 places is read
-// digit by digit; a sum of fractions with 500-digit denominators needs the
-// largest gcds that fit.
-struct SlowExpression {
-  const char* name;
-  std::string text;
-};
-const std::vector<SlowExpression>& SlowExpressions() {
-  static const std::vector<SlowExpression> list = [] {
-    const std::string nines(1002, '9');
-    std::string digits;
-    for (int i = 0; i < 998; ++i) digits += static_cast<char>('1' + i * 7 % 9);  // over 10^998, still reducible
-    const auto big = [](int n, char d) { return std::string(1, '9') + std::string(static_cast<std::size_t>(n - 1), d); };
-    return std::vector<SlowExpression>{
-        {"(-1)^(10^1002-1)", "(-1)^" + nines},
-        {"(0^-1)^(10^1002-1)", "(0^-1)^" + nines},
-        {"998-digit decimal", "0." + digits},
-        {"sum of 500-digit fractions", big(499, '3') + "/" + big(500, '1') + "+" + big(499, '7') + "/" + big(500, '2')},
-        {"(999/997)^333", "(999/997)^333"},
-    };
-  }();
-  return list;
-}
+BENCHMARK(BM_EvaluateToText)->DenseRange(0, kCorpora - 1);
+BENCHMARK(BM_GmpEvaluate)->DenseRange(0, kCorpora - 1);
 
 void BM_SlowExpression(benchmark::State& state) {
   const SlowExpression& e = SlowExpressions()[static_cast<std::size_t>(state.range(0))];
@@ -140,8 +165,8 @@ class RateReporter : public benchmark::ConsoleReporter {
   void PrintTable() const {
     const std::string python = python_fractions::FindPython();
     std::printf("\n%-10s %6s %14s %14s %14s %10s %10s\n", "corpus", "size", "quotio expr/s", "GMP expr/s",
-                "Python expr/s", "/ GMP", "/ Python");
-    for (int c = 0; c < 3; ++c) {
+                "Python expr/s", "time/GMP", "time/Python");
+    for (int c = 0; c < kCorpora; ++c) {
       const auto it = rates_.find(kCorpusNames[c]);
       if (it == rates_.end()) continue;
       const auto& r = it->second;
@@ -155,14 +180,14 @@ class RateReporter : public benchmark::ConsoleReporter {
       }
       std::printf("%-10s %6zu %14.0f %14.0f ", kCorpusNames[c], Corpus(c).size(), ours, gmp);
       if (py) {
-        std::printf("%14.0f %10.3g %10.3g", py->perSecond, gmp > 0 ? ours / gmp : 0.0, ours / py->perSecond);
+        std::printf("%14.0f %10.3g %10.3g", py->perSecond, ours > 0 ? gmp / ours : 0.0, ours > 0 ? py->perSecond / ours : 0.0);
         if (py->left_out > 0) std::printf("  (Python timed on %d, %d without a Python form)", py->timed, py->left_out);
       } else {
-        std::printf("%14s %10.3g %10s", "-", gmp > 0 ? ours / gmp : 0.0, "-");
+        std::printf("%14s %10.3g %10s", "-", ours > 0 ? gmp / ours : 0.0, "-");
       }
       std::printf("\n");
     }
-    std::printf("(expressions per second of CPU time; a ratio below 1 means the other is faster; %s)\n",
+    std::printf("(expressions per second of CPU time; time/X is quotio's time over X's, above 1 when X is faster; %s)\n",
                 python.empty() ? "no python3 found, so no Python column"
                                : "Python's grammar parsed before its timing");
     std::printf("\n%-30s %12s\n", "slow expression", "ms each");

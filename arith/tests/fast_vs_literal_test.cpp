@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Messages.h"
 #include "literal_lrat.h"
@@ -405,3 +407,56 @@ TEST(FastAgainstLiteral, LongExponents) {
 }
 
 }  // namespace
+
+// Values of one and two limbs are computed in machine words: parts on both
+// sides of 2^32, 2^63 (the top bit of a word), 2^64 (a second limb) and
+// 2^127..2^128 (a cross product's room), sharing factors now and then,
+// through every operation against the reference.
+TEST(FastAgainstLiteral, WordBoundaries) {
+  std::vector<std::string> parts = {"0", "1", "2", "3", "6", "10", "99", "100", "9223372036854775783"};
+  for (const int k : {32, 63, 64, 65, 127, 128}) {
+    TSeisu power(1);
+    for (int i = 0; i < k; ++i) power.MulDigit(2);
+    TSeisu below;
+    below.Difference(power, TSeisu(1));
+    TSeisu above(power);
+    above.AddDigit(1);
+    TSeisu tripled(power);
+    tripled.MulDigit(3);
+    for (const TSeisu* x : {&below, &power, &above, &tripled}) parts.push_back(x->ToText());
+  }
+  const auto seed = SeedForThisTest();
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  Random random(seed);
+  const auto part = [&] { return parts[static_cast<std::size_t>(random.Uniform(0, static_cast<int>(parts.size()) - 1))]; };
+  const auto literal = [&] {
+    std::string s = random.OneIn(3) ? "-" : "";
+    s += part();
+    if (!random.OneIn(4)) s += "/" + part();
+    return s;
+  };
+  for (int i = 0; i < kRationalCases && !HasFatalFailure(); ++i) {
+    const std::string a = literal();
+    const std::string b = random.OneIn(10) ? a : literal();
+    ExpectSameRationals("ReadLiteral", a, b, [](auto&, auto&) {});
+    ExpectSameRationals("Add", a, b, [](auto& x, auto& y) { x.Add(y); });
+    ExpectSameRationals("Subtract", a, b, [](auto& x, auto& y) { x.Subtract(y); });
+    ExpectSameRationals("Multiply", a, b, [](auto& x, auto& y) { x.Multiply(y); });
+    ExpectSameRationals("Multiply by itself", a, b, [](auto& x, auto&) { x.Multiply(x); });
+    ExpectSameRationals("Divide", a, b, [](auto& x, auto& y) {
+      if (!y.IsZero()) x.Divide(y);
+    });
+    ExpectSameRationals("Power", a, std::to_string(random.Uniform(-3, 3)), [](auto& x, auto& y) { x.Power(y); });
+  }
+  // The constructor at the ends of its range.
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const std::int32_t kEnds[] = {kMin, kMin + 1, -6, -1, 0, 1, 4, kMax};
+  for (const std::int32_t n : kEnds) {
+    for (const std::int32_t d : kEnds) {
+      SCOPED_TRACE(testing::Message() << n << "/" << d);
+      const std::string fast = FailureOf([&] { EXPECT_EQ(ShowRational(TLoRational(n, d)), ShowRational(LiteralRational(n, d))); });
+      EXPECT_EQ(fast, FailureOf([&] { (void)LiteralRational(n, d); }));
+    }
+  }
+}

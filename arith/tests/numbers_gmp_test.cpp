@@ -35,7 +35,7 @@ constexpr int kGcdCases = 2000;
 
 mpz_class ToMpz(const TSeisu& x) {
   mpz_class r;
-  mpz_import(r.get_mpz_t(), x.Size, -1, sizeof(TSeisu::Limb), 0, 0, x.Limbs.data());
+  mpz_import(r.get_mpz_t(), TSeisuInternals::Size(x), -1, sizeof(TSeisu::Limb), 0, 0, TSeisuInternals::Limbs(x));
   return r;
 }
 
@@ -45,8 +45,8 @@ TSeisu FromMpz(const mpz_class& v) {
   if (Len100(v) > TSeisu::MaxDigits) throw std::logic_error("operand beyond capacity");
   TSeisu x;
   std::size_t size = 0;
-  mpz_export(x.Limbs.data(), &size, -1, sizeof(TSeisu::Limb), 0, 0, v.get_mpz_t());
-  x.Size = static_cast<std::uint16_t>(size);
+  mpz_export(TSeisuInternals::Limbs(x), &size, -1, sizeof(TSeisu::Limb), 0, 0, v.get_mpz_t());
+  TSeisuInternals::Size(x) = static_cast<std::uint16_t>(size);
   x.Len = static_cast<std::uint16_t>(Len100(v));
   return x;
 }

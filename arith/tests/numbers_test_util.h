@@ -17,6 +17,15 @@
 #include "lrat.h"
 #include "tabai.h"
 
+// The representation of a natural, private to TSeisu, for the tests' checks
+// and for conversions that do not go through the code under test.
+struct TSeisuInternals {
+  static std::uint16_t& Size(TSeisu& x) { return x.Size; }
+  static std::uint16_t Size(const TSeisu& x) { return x.Size; }
+  static TSeisu::Limb* Limbs(TSeisu& x) { return x.Limbs.data(); }
+  static const TSeisu::Limb* Limbs(const TSeisu& x) { return x.Limbs.data(); }
+};
+
 namespace numbers_test {
 
 // The natural written in decimal (digits only, leading zeros allowed).
@@ -49,8 +58,9 @@ inline constexpr std::string_view kNoFailure = "no failure";
 // digits of the decimal text.
 inline ::testing::AssertionResult WellFormed(const TSeisu& x) {
   if (x.Len > TSeisu::MaxDigits) return ::testing::AssertionFailure() << "Len " << x.Len;
-  if (x.Size > TSeisu::MaxLimbs) return ::testing::AssertionFailure() << "Size " << x.Size;
-  if (x.Size > 0 && x.Limbs[x.Size - 1] == 0) return ::testing::AssertionFailure() << "leading zero limb";
+  const int size = TSeisuInternals::Size(x);
+  if (size > TSeisu::MaxLimbs) return ::testing::AssertionFailure() << "Size " << size;
+  if (size > 0 && TSeisuInternals::Limbs(x)[size - 1] == 0) return ::testing::AssertionFailure() << "leading zero limb";
   const std::size_t decimals = x.IsZero() ? 0 : x.ToText().size();
   if (x.Len != (decimals + 1) / 2) return ::testing::AssertionFailure() << "Len " << x.Len << " for " << decimals << " decimal digits";
   return ::testing::AssertionSuccess();

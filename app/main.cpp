@@ -23,9 +23,12 @@ int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard stream must not be taken
   // by the next file the program opens (a font, the window system's socket).
   ReserveClosedStandardStreams();
+  // Asked before QApplication exists, as it also settles the platform Qt
+  // loads (X11 or Wayland, whichever works here).
+  const bool displayAvailable = DisplayAvailable(argc, argv);
   // Qt would end the process when it cannot reach the display; a batch needs
   // no window, so over ssh or in a script it still runs.
-  if (argc > 1 && !DisplayAvailable(argc, argv)) return RunBatchWithoutWindow(ParametersFromArgv(argc, argv));
+  if (argc > 1 && !displayAvailable) return RunBatchWithoutWindow(ParametersFromArgv(argc, argv));
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   try {
     // The title shows on the task bar and as the caption of every error box.

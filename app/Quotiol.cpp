@@ -139,6 +139,15 @@ void Tfquotio::CreateControls() {
   Label1 = label(u"クオティオ Version 2.0"_qs, 118, 100, 123);
   Label2 = label(u"分数のままで正確に計算します"_qs, 118, 118, 196);
 
+  // Names for assistive technology, in the window's language: the buttons'
+  // captions alone do not say what they do.
+  hist->setAccessibleName(u"式"_qs);
+  hist->setAccessibleDescription(u"式を入力して Enter で計算します。一覧は入力の履歴です"_qs);
+  ac->setAccessibleName(u"全消去"_qs);
+  fraction->setAccessibleName(u"小数に直す"_qs);
+  HelpButton->setAccessibleName(u"ヘルプ"_qs);
+  taibun->setAccessibleName(u"帯分数に直す"_qs);
+
   setTabOrder(hist, ac);
   setTabOrder(ac, fraction);
   setTabOrder(fraction, HelpButton);

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "IniFile.h"
 #include "virtual_x.h"
@@ -75,7 +77,13 @@ class Desktop : public testing::TestWithParam<const char*> {
     xcb_window_t window = 0;
     PollFor([&] {
       const std::vector<xcb_window_t> windows = client->windowsOf(process.processId());
+      std::ostringstream state;
+      state << windows.size() << " windows";
+      seen = state.str();
       if (windows.size() != 1) return false;
+      state << ", WM_STATE " << client->wmState(windows[0]).value_or(99) << ", viewable "
+            << client->viewable(windows[0]) << ", process " << process.state();
+      seen = state.str();
       const bool shown = managed() ? client->wmState(windows[0]).has_value() : client->viewable(windows[0]);
       if (shown) window = windows[0];
       return shown;
@@ -100,6 +108,8 @@ class Desktop : public testing::TestWithParam<const char*> {
   }
 
   VirtualX x;
+  // What start() last saw of the program's windows, for a failure's message.
+  std::string seen;
   std::unique_ptr<XClient> client;
   std::unique_ptr<WindowManager> manager;
   QTemporaryDir dir;
@@ -116,7 +126,7 @@ TEST_P(Desktop, PlaceRoundTripsOverStartsAndCloses) {
     for (int round = 1; round <= 4; ++round) {
       SCOPED_TRACE(testing::Message() << "start " << round);
       const xcb_window_t window = start();
-      ASSERT_NE(window, 0u);
+      ASSERT_NE(window, 0u) << seen;
       const QRect frame = client->frameGeometry(window);
       const QRect inner = client->geometry(window);
       EXPECT_EQ(frame.topLeft(), place);
@@ -138,7 +148,7 @@ TEST_P(Desktop, PlaceOffTheScreenComesUpWholeWithItsFrame) {
     SCOPED_TRACE(testing::Message() << "stored at " << place.x() << "," << place.y());
     store(place.x(), place.y(), 500);
     const xcb_window_t window = start();
-    ASSERT_NE(window, 0u);
+    ASSERT_NE(window, 0u) << seen;
     QRect frame;
     EXPECT_TRUE(PollFor([&] { return screen.contains(frame = client->frameGeometry(window)); }, 5000)) << testing::PrintToString(frame);
     close(window);
@@ -152,7 +162,7 @@ TEST_P(Desktop, StartedMinimizedMapsIconic) {
   QProcessEnvironment env;
   env.insert("QUOTIO_START_MINIMIZED", "1");
   const xcb_window_t window = start(env);
-  ASSERT_NE(window, 0u);
+  ASSERT_NE(window, 0u) << seen;
   EXPECT_EQ(client->initialStateHint(window), kIconicState);
   if (managed()) {
     EXPECT_EQ(client->wmState(window), kIconicState);

@@ -59,6 +59,11 @@ std::string EnteredText(std::string_view cp932) {
   return std::string(Cp932Prefix(cp932.substr(0, cp932.find_first_of("\r\n")), kPasteLimit));
 }
 
+// Whether windows know and choose their place on the screen. A Wayland client
+// does not: the compositor places it, and Qt reports the place it last asked
+// for, not where the window is.
+bool WindowPlaceIsKnown() { return !QGuiApplication::platformName().startsWith(u"wayland"_qs); }
+
 // The screens' available areas (without panels and docks).
 QList<QRect> ScreenAreas() {
   QList<QRect> areas;
@@ -133,6 +138,15 @@ void Tfquotio::CreateControls() {
   };
   Label1 = label(u"クオティオ Version 2.0"_qs, 118, 100, 123);
   Label2 = label(u"分数のままで正確に計算します"_qs, 118, 118, 196);
+
+  // Names for assistive technology, in the window's language: the buttons'
+  // captions alone do not say what they do.
+  hist->setAccessibleName(u"式"_qs);
+  hist->setAccessibleDescription(u"式を入力して Enter で計算します。一覧は入力の履歴です"_qs);
+  ac->setAccessibleName(u"全消去"_qs);
+  fraction->setAccessibleName(u"小数に直す"_qs);
+  HelpButton->setAccessibleName(u"ヘルプ"_qs);
+  taibun->setAccessibleName(u"帯分数に直す"_qs);
 
   setTabOrder(hist, ac);
   setTabOrder(ac, fraction);
@@ -339,8 +353,26 @@ void Tfquotio::loadSettings() {
                                          ini.ReadInteger(kSection, "width", width()), height());
   const QSize frame = frameGeometry().size() - size();
   const QRect bounds = PlaceOnScreen(stored, size(), ScreenAreas(), frame);
+  // At the first show this runs before the window system's window exists, so
+  // the corner is taken as the frame's (see setVisible). The layout runs at
+  // once, as setting the width runs it: the window is then created with its
+  // final height, and no resize after its creation (before the manager has
+  // framed it) turns the corner into the client area's.
   move(bounds.topLeft());
   resize(bounds.width(), height());
+  OnResize();
+  FitPending_ = true;
+  FitFrameOnScreenOnce();
+}
+
+void Tfquotio::FitFrameOnScreenOnce() {
+  if (!FitPending_ || frameGeometry() == geometry()) return;
+  FitPending_ = false;
+  const QRect now(pos(), size());
+  const QRect placed = PlaceOnScreen(now, size(), ScreenAreas(), frameGeometry().size() - size());
+  if (placed == now) return;
+  move(placed.topLeft());
+  resize(placed.width(), height());
 }
 
 void Tfquotio::saveSettings() {
@@ -349,8 +381,11 @@ void Tfquotio::saveSettings() {
   // start invisible as well.
   if (!BoundsCanBeShown(QRect(pos(), size()), ScreenAreas())) return;
   TIniFile ini(SettingsFile_);
-  ini.WriteInteger(kSection, "top", y());
-  ini.WriteInteger(kSection, "left", x());
+  // pos() is the frame's corner, once the window manager has framed the window.
+  if (WindowPlaceIsKnown()) {
+    ini.WriteInteger(kSection, "top", y());
+    ini.WriteInteger(kSection, "left", x());
+  }
   ini.WriteInteger(kSection, "width", width());
   ini.WriteInteger(kSection, "height", height());
 }
@@ -375,14 +410,25 @@ void Tfquotio::setHistText(std::string_view cp932) { hist->setEditText(FromCp932
 
 void Tfquotio::RedrawFormula() { disp->Display(histText() + ";"); }
 
-void Tfquotio::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  RunHandler([this] { OnShow(); });
+void Tfquotio::setVisible(bool visible) {
+  if (visible && !isVisible()) RunHandler([this] { OnShow(); });
+  QWidget::setVisible(visible);
 }
 
 void Tfquotio::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   RunHandler([this] { OnResize(); });
+  FitFrameOnScreenOnce();
+}
+
+void Tfquotio::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitFrameOnScreenOnce();
+}
+
+void Tfquotio::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitFrameOnScreenOnce();
 }
 
 bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {

@@ -106,10 +106,14 @@ class Tfquotio : public QWidget {
   // entry entered again changes nothing.
   void addHistory(std::string_view text);
   // Bounds from the settings file: top, left, width, height, each left alone
-  // when its key is missing or not an integer.
+  // when its key is missing or not an integer. Top and left are the window's
+  // outer corner: its frame's, where a window manager draws one.
   void loadSettings();
   // Bounds to the settings file, unless the window is minimized, maximized or
-  // full screen. Throws Exception "%s に書き込めません" when it cannot write.
+  // full screen: top and left of the frame's corner, as loadSettings reads
+  // them. Where the window system does not let a window know or choose its
+  // place (Wayland), top and left are left as the file has them.
+  // Throws Exception "%s に書き込めません" when it cannot write.
   void saveSettings();
   // The batch mode over the program's command-line parameters.
   void runBatch();
@@ -127,8 +131,14 @@ class Tfquotio : public QWidget {
   const QString& settingsFile() const { return SettingsFile_; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  // Runs OnShow before the window is shown. The first show's work is done
+  // before the window system's window exists: a window manager frames and
+  // places a new window by the position it is created with, and Qt takes
+  // that position as the frame's corner only for a window not yet created.
+  void setVisible(bool visible) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -139,8 +149,15 @@ class Tfquotio : public QWidget {
   bool LineEntryEvent(QEvent* event);
   // The whole line with ";" appended goes to the formula.
   void RedrawFormula();
+  // loadSettings fits the window on a screen before the window system has
+  // framed it, when the frame's size is not known yet. Once it is, a window
+  // whose frame does not lie whole on a screen (bounds from a bad file) is
+  // placed once more; a window that fits is left where it is.
+  void FitFrameOnScreenOnce();
 
   const QString SettingsFile_;
   // True while an event cut by LineEntryEvent goes on to the edit line.
   bool Forwarding_ = false;
+  // True from loadSettings until FitFrameOnScreenOnce has seen the frame.
+  bool FitPending_ = false;
 };

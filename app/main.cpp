@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
     return RunWithoutWindow(invocation);
   }
   // Qt would end the process when it cannot reach the display; a batch needs
-  // no window, so over ssh or in a script it still runs.
+  // no window, so over ssh or in a script it still runs. The probe comes
+  // before QApplication, as it also settles the platform Qt loads (X11 or
+  // Wayland, whichever works here).
   if (!DisplayAvailable(argc, argv)) {
     if (invocation.mode == Mode::PlainBatch) {
       return RunBatchWithoutWindow(invocation.files, PlainBatchText(invocation).get());

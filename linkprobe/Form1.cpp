@@ -138,6 +138,18 @@ void TForm1::CreateControls() {
   Label1 = new QLabel(this);
   Label1->setObjectName(u"Label1"_qs);
   Label1->setGeometry(ScaledRect(kLabel1, dpi));
+  // Names for assistive technology, in the window's language (the edit
+  // boxes have no captions; the status label reads as its text).
+  Edit1->setAccessibleName(u"式と結果"_qs);
+  BtCalc->setAccessibleName(u"計算 (calc を実行)"_qs);
+  Btpoke->setAccessibleName(u"書込み (式を項目へ)"_qs);
+  Bttai->setAccessibleName(u"帯分数風 (tai を実行)"_qs);
+  Btfrac->setAccessibleName(u"小数 (frac を実行)"_qs);
+  Edit2->setAccessibleName(u"サーバーを起動するコマンド"_qs);
+  EdService->setAccessibleName(u"サービス名"_qs);
+  EdTopic->setAccessibleName(u"トピック名"_qs);
+  EdItem->setAccessibleName(u"項目名"_qs);
+  Label1->setAccessibleDescription(u"接続の状態"_qs);
   setTabOrder(Edit1, BtCalc);
   setTabOrder(BtCalc, Btpoke);
   setTabOrder(Btpoke, Bttai);
@@ -155,6 +167,9 @@ void TForm1::CreateControls() {
   connect(Bttai, &QPushButton::clicked, this, [this] { RunHandler([this] { BttaiClick(); }); });
   connect(Btfrac, &QPushButton::clicked, this, [this] { RunHandler([this] { BtfracClick(); }); });
   connect(Edit1, &QLineEdit::textEdited, this, [this] { RunHandler([this] { KeepToCp932(Edit1); }); });
+  // Enter in the expression's box writes it, as 書込み does: the window's
+  // default action from the keyboard.
+  connect(Edit1, &QLineEdit::returnPressed, Btpoke, &QPushButton::click);
   connect(DdeClientItem1, &TDdeClientItem::changed, this, [this] { RunHandler([this] { change(); }); });
 }
 

@@ -25,8 +25,8 @@ class TForm1 : public QWidget {
  public:
   // programFile: linkprobe's program file, whose directory holds the quotio
   // to start. Builds the controls, scales them to the screen, then runs
-  // OnCreate, which connects (and may wait several seconds for a started
-  // server).
+  // OnCreate, which connects (and may wait about 2 s for a server that does
+  // not answer, or for a started one).
   explicit TForm1(const QString& programFile = QCoreApplication::applicationFilePath());
   ~TForm1() override;
 

@@ -5,10 +5,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QLibraryInfo>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <string_view>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -60,30 +62,81 @@ bool WaylandAnswers() {
   return answers;
 }
 
+// Where Qt looks for platform plugins: the "platforms" folder of each plugin
+// folder ($QT_PLUGIN_PATH, Qt's own, the program's folder), and
+// $QT_QPA_PLATFORM_PLUGIN_PATH itself.
+std::vector<std::filesystem::path> PlatformPluginFolders() {
+  std::vector<std::filesystem::path> folders;
+  const auto addList = [&folders](const std::string& list, const char* below) {
+    std::size_t start = 0;
+    while (start <= list.size()) {
+      const std::size_t end = std::min(list.find(':', start), list.size());
+      if (end > start) folders.push_back(std::filesystem::path(list.substr(start, end - start)) / below);
+      start = end + 1;
+    }
+  };
+  addList(Environment("QT_QPA_PLATFORM_PLUGIN_PATH"), "");
+  addList(Environment("QT_PLUGIN_PATH"), "platforms");
+  folders.push_back(std::filesystem::path(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()) / "platforms");
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) folders.push_back(program.parent_path() / "platforms");
+  return folders;
+}
+
+// Whether the plugin of an X11 or Wayland platform is installed ("wayland" is
+// the generic Wayland plugin; "wayland-egl" and the like have their own).
+bool PluginInstalled(std::string_view platform) {
+  const std::string file = platform == "wayland" ? "libqwayland-generic.so" : "libq" + std::string(platform) + ".so";
+  std::error_code error;
+  for (const std::filesystem::path& folder : PlatformPluginFolders()) {
+    if (std::filesystem::exists(folder / file, error)) return true;
+  }
+  return false;
+}
+
 bool PlatformUsable(std::string_view name) {
-  name = name.substr(0, name.find(':'));  // "xcb:option=value"
-  if (name == "xcb") return XServerAnswers();
-  if (name.starts_with("wayland")) return WaylandAnswers();
+  if (name == "xcb") return PluginInstalled(name) && XServerAnswers();
+  if (name.starts_with("wayland")) return PluginInstalled(name) && WaylandAnswers();
   return !name.empty();
 }
 
 }  // namespace
 
-bool DisplayAvailable(int argc, const char* const* argv) {
-  std::string platforms;
-  for (int i = 1; i + 1 < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (option == "-platform" || option == "--platform") platforms = argv[i + 1];
-  }
-  if (platforms.empty()) platforms = Environment("QT_QPA_PLATFORM");
-  if (platforms.empty()) return XServerAnswers() || WaylandAnswers();
-
-  std::string_view rest = platforms;
+DisplayChoice ChooseDisplay(std::string_view requested, bool onCommandLine,
+                            const std::function<bool(std::string_view platform)>& usable) {
+  std::string_view rest = requested;
   while (!rest.empty()) {
     const std::size_t end = rest.find(';');
-    if (PlatformUsable(rest.substr(0, end))) return true;
+    const std::string_view entry = rest.substr(0, end);
+    if (usable(entry.substr(0, entry.find(':')))) return {true, ""};  // "xcb:option=value"
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }
-  return false;
+  if (onCommandLine) return {};
+  // The desktop's own: Qt picks X11 or Wayland by the session, trying the
+  // other next in some sessions but not in all; when only one works, it is
+  // named.
+  const bool x11 = usable("xcb");
+  const bool wayland = usable("wayland");
+  if (x11 && wayland) return {true, requested.empty() ? "" : "xcb;wayland"};
+  if (x11) return {true, "xcb"};
+  if (wayland) return {true, "wayland"};
+  return {};
+}
+
+bool DisplayAvailable(int argc, const char* const* argv) {
+  std::string requested;
+  bool onCommandLine = false;
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "-platform" || option == "--platform") {
+      requested = argv[i + 1];
+      onCommandLine = true;
+    }
+  }
+  if (!onCommandLine) requested = Environment("QT_QPA_PLATFORM");
+  const DisplayChoice choice = ChooseDisplay(requested, onCommandLine, PlatformUsable);
+  if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
+  return choice.available;
 }

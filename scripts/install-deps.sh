@@ -13,6 +13,11 @@ packages=(
   dbus-daemon dbus-bin libglib2.0-bin  # the service's tests: a private session bus, gdbus
   xvfb  # an X server for the tests of the X11 clipboard
   help2man  # the man pages, made from the programs' --help and --version
+  # The desktops the window is tested on: real window managers on Xvfb (the
+  # tests read the X server through libxcb), and a headless Wayland
+  # compositor. qt6-wayland: the window runs natively on Wayland.
+  openbox twm libxcb1-dev
+  qt6-wayland weston
   locales  # locale sources: a test compiles a locale with a decimal comma
   desktop-file-utils  # desktop-file-validate checks the desktop entry
   file dpkg-dev  # `make package`: CPack's Debian generator and dpkg-shlibdeps

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QtMath>
 
+#include "Cp932.h"
 #include "Exception.h"
 #include "Messages.h"
 #include "QtCanvas.h"
@@ -38,12 +39,18 @@ TBunDisp::TBunDisp(QWidget* owner)
   Canvas_->SetBrushStyle(TBrushStyle::bsSolid);
   Canvas_->SetBrushColor(clWhite);
   resize(kImageWidth, 3 * Canvas_->TextHeight("0") + 6);
+  setAccessibleName(u"数式"_qs);
 }
 
 TBunDisp::~TBunDisp() = default;
 
 void TBunDisp::Display(std::string_view s) {
   Text_ = std::string(s);
+  // What a screen reader reads of the picture: the formula as linear text,
+  // the expression as it is typed, without its ";".
+  std::string_view reading = s;
+  if (reading.ends_with(';')) reading.remove_suffix(1);
+  setAccessibleDescription(FromCp932(reading));
   {
     // Repaint even when typesetting fails: the strip has been cleared.
     struct Repaint {

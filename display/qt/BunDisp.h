@@ -29,6 +29,9 @@ class TBunDisp : public QWidget {
   // Stores s (CP932; empty or ending in ";") and typesets it into the image
   // with Calc().Draw(canvas, 0, 0, width(), height(), Text()). A text without
   // its ";" may fail with TStreamException after the strip was cleared.
+  // Its reading for assistive technology (the accessible description, under
+  // the name "数式") becomes s as linear text without the ";", whether or not
+  // it typesets.
   void Display(std::string_view s);
   const std::string& Text() const;
   TBunDispCalc& Calc();

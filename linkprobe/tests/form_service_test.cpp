@@ -2,6 +2,7 @@
 // when no server answers, writing and the three macros, the refused item, and
 // a server that ends.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -184,6 +185,61 @@ TEST_F(UnconnectedAtCreation, RefusedItemEmptiesItsNameAndTheValue) {
   // through the window's event loop arrive.
   EXPECT_FALSE(QTest::qWaitFor([&] { return !form.Edit1->text().isEmpty(); }, 200))
       << "no value arrives for a refused item";
+}
+
+// A server that holds the name but answers no one (stopped here with
+// SIGSTOP): the window gives up after about 2 s, says so, and starts no
+// second calculator, neither at creation nor when 書込み tries again.
+TEST(HungServer, CostsTheWindowAboutTwoSecondsAndStartsNoOther) {
+  ASSERT_FALSE(ServerOnBus());
+  QProcess server;
+  server.start(QuotioCopy());
+  ASSERT_TRUE(server.waitForStarted());
+  ASSERT_TRUE(ServerComesOnBus(10000));
+  ::kill(static_cast<pid_t>(server.processId()), SIGSTOP);
+  ProbeDir dir;
+  dir.placeServer();
+
+  QElapsedTimer timer;
+  timer.start();
+  {
+    TForm1 form(dir.programFile());
+    // Bounded at about 2 s; 7 s it was, with a second calculator started.
+    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_FALSE(form.connected);
+    EXPECT_EQ(form.Label1->text(), u"not connected"_qs);
+    form.Edit1->setText(u"1/3"_qs);
+    form.Btpoke->click();
+    EXPECT_EQ(form.Edit1->text(), u"CONNECT ERROR"_qs);
+  }
+  EXPECT_EQ(dir.startedPids(), QList<qint64>()) << "a program was started while a server held the name";
+  ::kill(static_cast<pid_t>(server.processId()), SIGCONT);
+  StopServer(server.processId());
+}
+
+// Two linkprobes started together with no server running start one
+// calculator between them, and both connect to it.
+TEST(LinkprobeProgram, TwoStartedTogetherStartOneCalculator) {
+  ASSERT_FALSE(ServerOnBus());
+  ProbeDir dir;
+  dir.placeServer();
+  const QString program = dir.file(u"linkprobe"_qs);
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(LINKPROBE_EXE), program));
+  QProcess first, second;
+  first.start(program, {});
+  second.start(program, {});
+  ASSERT_TRUE(first.waitForStarted() && second.waitForStarted());
+  EXPECT_TRUE(ServerComesOnBus(10000));
+  // Each decides whether to start one within its bounded 2 s connect; 2.5 s
+  // covers both decisions, so a second start would have happened by then.
+  QTest::qWait(2500);
+  EXPECT_EQ(dir.startedPids().size(), 1);
+  for (QProcess* linkprobe : {&first, &second}) {
+    EXPECT_EQ(linkprobe->state(), QProcess::Running);
+    linkprobe->terminate();
+    linkprobe->waitForFinished(5000);
+  }
+  dir.stopServer();
 }
 
 // The program itself, copied beside a quotio to start: it starts that quotio

@@ -51,19 +51,25 @@ inline QString QuotioCopy() {
   return copy;
 }
 
-// Ends a server process by its id: a clean quit first, then a kill if it has
-// not left the bus within 5 s.
-inline void StopServer(qint64 pid) {
-  if (pid <= 0) return;
-  ::kill(static_cast<pid_t>(pid), SIGTERM);
+// Ends server processes by their ids: a clean quit first, then a kill if the
+// service has not left the bus within 5 s. All are asked at once: a server
+// that queued for the name takes it over when the first ends.
+inline void StopServers(const QList<qint64>& pids) {
+  for (qint64 pid : pids) {
+    if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
+  }
   if (QTest::qWaitFor([] { return !ServerOnBus(); }, 5000)) return;
-  ::kill(static_cast<pid_t>(pid), SIGKILL);
+  for (qint64 pid : pids) {
+    if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  }
   EXPECT_TRUE(QTest::qWaitFor([] { return !ServerOnBus(); }, 5000));
 }
+inline void StopServer(qint64 pid) { StopServers({pid}); }
 
 // A directory that stands for linkprobe's own; its name holds a blank, as
 // "Program Files" would. With a server placed, "quotio" in it is a script that
-// records its process id and environment, then becomes the real quotio.
+// records its process id (one line per start) and environment, then becomes
+// the real quotio.
 class ProbeDir {
  public:
   ProbeDir() { QDir(root_.path()).mkdir(u"probe dir"_qs); }
@@ -76,21 +82,31 @@ class ProbeDir {
   void placeServer() const {
     QFile script(file(u"quotio"_qs));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nhere=$(dirname \"$0\")\necho $$ > \"$here/started.pid\"\n"
+    script.write("#!/bin/sh\nhere=$(dirname \"$0\")\necho $$ >> \"$here/started.pid\"\n"
                  "env > \"$here/started.env\"\nexec \"" + QuotioCopy().toUtf8() + "\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFile::ExeOwner);
   }
 
-  // The id of the quotio the window started, or 0.
-  qint64 startedPid() const {
+  // The ids of the quotios started from here, in the order they started.
+  QList<qint64> startedPids() const {
+    QList<qint64> pids;
     QFile f(file(u"started.pid"_qs));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+    if (!f.open(QIODevice::ReadOnly)) return pids;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+      if (!line.trimmed().isEmpty()) pids << line.trimmed().toLongLong();
+    }
+    return pids;
   }
-  // Ends the quotio the window started, once: its id is forgotten, so that
-  // no later process that happens to get the same id is touched.
+  // The id of the first quotio started from here, or 0.
+  qint64 startedPid() const {
+    const QList<qint64> pids = startedPids();
+    return pids.isEmpty() ? 0 : pids.front();
+  }
+  // Ends the quotios started from here, once: their ids are forgotten, so
+  // that no later process that happens to get the same id is touched.
   void stopServer() const {
-    StopServer(startedPid());
+    StopServers(startedPids());
     QFile::remove(file(u"started.pid"_qs));
   }
   QByteArray startedEnvironment() const {

@@ -1,7 +1,7 @@
 #include "DdeClient.h"
 
-#include "DdeConversationProxy.h"
-
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "Cp932.h"
+#include "DdeConversationProxy.h"
 #include "DdeData.h"
 #include "DdeNames.h"
 #include "DdeWait.h"
@@ -30,9 +31,11 @@ QByteArray ZeroTerminated(std::string_view text) {
   return bytes;
 }
 
-// How long a started server may take to come onto the bus and serve.
-constexpr int kServerStartMs = 5000;
-// The pause between connection attempts while a started server gets ready.
+// How long a connection may take in all: a server that holds the name but
+// does not answer (stopped, hung) costs the window no more than this, and a
+// started server has this long to come onto the bus and serve.
+constexpr int kConnectMs = 2000;
+// The pause between connection attempts while a server gets ready.
 constexpr int kServerRetryMs = 50;
 
 void PauseProcessingEvents(int ms) {
@@ -40,6 +43,41 @@ void PauseProcessingEvents(int ms) {
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
 }
+
+bool NameHasOwner(const QDBusConnection& bus, const QString& name) {
+  const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(name);
+  return owned.isValid() && owned.value();
+}
+
+// The right to start a service's server, held by one client at a time: a bus
+// name of its own (the service's name with ".start" added), taken without
+// queueing and given back when the claim ends. Two clients that find no
+// server at the same moment so start one program between them, not two.
+class StartClaim {
+ public:
+  StartClaim(const QDBusConnection& bus, const QString& serviceName)
+      : bus_(bus), name_(serviceName + u".start"_qs) {
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus_.interface()->registerService(
+        name_, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    held_ = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+    // A name the bus will not take (too long) cannot be claimed by anyone.
+    claimable_ = reply.isValid() || reply.error().type() != QDBusError::InvalidArgs;
+  }
+  ~StartClaim() {
+    if (held_) bus_.interface()->unregisterService(name_);
+  }
+  StartClaim(const StartClaim&) = delete;
+  StartClaim& operator=(const StartClaim&) = delete;
+
+  // False while another client holds the claim: it is starting the server.
+  bool mayStart() const { return held_ || !claimable_; }
+
+ private:
+  QDBusConnection bus_;
+  QString name_;
+  bool held_ = false;
+  bool claimable_ = true;
+};
 
 }  // namespace
 
@@ -61,13 +99,13 @@ bool TDdeClientConv::setNames(std::string_view service, std::string_view topic) 
   return true;
 }
 
-bool TDdeClientConv::TryConnect() {
+bool TDdeClientConv::TryConnect(qint64 timeoutMs) {
   const QString name = Latin1(dde::BusNameForService(service_));
   const QString path = Latin1(dde::ObjectPathForTopic(topic_));
   if (name.isEmpty() || path.isEmpty()) return false;
   const QDBusMessage call = QDBusMessage::createMethodCall(
       name, path, QString::fromLatin1(dde::kConversationInterface), u"Connect"_qs);
-  const QDBusMessage reply = dde::CallAndWait(bus_, call);
+  const QDBusMessage reply = dde::CallAndWait(bus_, call, static_cast<int>(std::max<qint64>(1, timeoutMs)));
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return false;
   const uint conversation = reply.arguments().front().toUInt();
   if (conversation == 0) return false;
@@ -98,21 +136,37 @@ bool TDdeClientConv::StartServer() {
 bool TDdeClientConv::openConversation() {
   if (isOpen()) return true;
   if (!bus_.isConnected()) return false;
-  if (!TryConnect()) {
-    if (!StartServer()) return false;
-    // A server takes its name as it starts and serves its topics a moment
-    // later, once its window exists: while it holds the name, try again until
-    // it answers or the time is up.
-    const QDeadlineTimer deadline(kServerStartMs);
-    const QString name = Latin1(dde::BusNameForService(service_));
-    if (!dde::WaitForName(bus_, name, kServerStartMs)) return false;
-    while (!TryConnect()) {
-      if (deadline.hasExpired() || !dde::WaitForName(bus_, name, kServerRetryMs)) return false;
-      PauseProcessingEvents(kServerRetryMs);
-    }
+  const QString name = Latin1(dde::BusNameForService(service_));
+  if (name.isEmpty() || dde::ObjectPathForTopic(topic_).empty()) return false;
+  const QDeadlineTimer deadline(kConnectMs);
+  // A server that holds the name is the one to talk to, answering or not: a
+  // program started now would only queue for the name behind it, an extra
+  // calculator on the desktop.
+  if (!NameHasOwner(bus_, name)) {
+    const StartClaim claim(bus_, name);
+    // With the claim, a server may have come meanwhile from the client that
+    // held it before; without it, another client is starting one now.
+    if (claim.mayStart() && !NameHasOwner(bus_, name) && !StartServer()) return false;
+    if (!ConnectBefore(deadline)) return false;
+  } else if (!ConnectBefore(deadline)) {
+    return false;
   }
   Opened();
   return isOpen();
+}
+
+bool TDdeClientConv::ConnectBefore(const QDeadlineTimer& deadline) {
+  const QString name = Latin1(dde::BusNameForService(service_));
+  // A server takes its name as it starts and serves its topics a moment
+  // later, once its window exists: while it holds the name, try again until
+  // it answers or the time is up.
+  for (;;) {
+    const int left = static_cast<int>(deadline.remainingTime());
+    if (left <= 0 || !dde::WaitForName(bus_, name, left)) return false;
+    if (TryConnect(std::min<qint64>(dde::kTransactionTimeoutMs, deadline.remainingTime()))) return true;
+    if (deadline.remainingTime() <= kServerRetryMs) return false;
+    PauseProcessingEvents(kServerRetryMs);
+  }
 }
 
 void TDdeClientConv::Opened() {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -51,17 +52,19 @@ class TDdeClientConv : public QObject {
   const std::string& DdeTopic() const { return topic_; }
 
   // Connects to the stored service and topic; true when a conversation is
-  // open afterwards (also when one was open already).
-  // When no server answers (none runs, or it refuses the topic), starts a
-  // program once and tries once more: the ServiceApplication command line,
+  // open afterwards (also when one was open already). Waits about 2 s at
+  // most in all, processing events meanwhile.
+  // When no server holds the service's bus name, starts a program once and
+  // connects to the server it brings: the ServiceApplication command line,
   // or when that is empty the service name, a blank and the topic. The
   // command line is split into program and arguments at blanks, without a
   // shell: double quotes group words, three double quotes stand for one
   // quote character (QProcess::splitCommand). It is started detached, with
   // QUOTIO_START_MINIMIZED=1 added to its environment so that the program
-  // comes up minimized. Then it waits up to 5 s for the started server to
-  // take its bus name and to serve the topic, trying again while the server
-  // holds the name. No program is started when there is no bus.
+  // comes up minimized. Clients that find no server at the same moment start
+  // one program between them (see StartClaim). No program is started while
+  // a server holds the name, whether it answers or not (a server that has
+  // hung, or that refuses the topic), nor when there is no bus.
   // On success the advise loops of the bound items with a name are started
   // and their values requested, as setDdeItem does.
   bool openConversation();
@@ -91,7 +94,11 @@ class TDdeClientConv : public QObject {
 
  private:
   friend class TDdeClientItem;
-  bool TryConnect();
+  // One Connect call, waiting at most timeoutMs for the answer.
+  bool TryConnect(qint64 timeoutMs);
+  // Connects to the server holding the service's name, trying again while it
+  // gets ready, until `deadline`.
+  bool ConnectBefore(const QDeadlineTimer& deadline);
   bool StartServer();
   void Opened();
   void Closed();

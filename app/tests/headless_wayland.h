@@ -1,0 +1,83 @@
+// A Wayland compositor of a test's own: weston on its headless backend, with
+// a runtime folder of its own for its socket. Its debug protocol lets the test
+// see the windows it shows (weston-debug scene-graph).
+#pragma once
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstring>
+
+class HeadlessWayland {
+ public:
+  HeadlessWayland() {
+    const QString program = QStandardPaths::findExecutable("weston");
+    if (program.isEmpty() || !runtime_.isValid()) return;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    compositor_.setProcessEnvironment(env);
+    compositor_.setProcessChannelMode(QProcess::MergedChannels);
+    compositor_.start(program, {"--backend=headless-backend.so", "--socket=" + socket(), "--idle-time=0", "--debug"});
+    if (!compositor_.waitForStarted(5000)) return;
+    QElapsedTimer timer;
+    timer.start();
+    while (compositor_.state() == QProcess::Running && timer.elapsed() < 20000) {
+      if (Answers()) {
+        running_ = true;
+        return;
+      }
+      QThread::msleep(20);
+    }
+  }
+  ~HeadlessWayland() {
+    compositor_.terminate();
+    if (!compositor_.waitForFinished(5000)) compositor_.kill();
+  }
+  HeadlessWayland(const HeadlessWayland&) = delete;
+  HeadlessWayland& operator=(const HeadlessWayland&) = delete;
+
+  bool available() const { return running_; }
+  QString socket() const { return "quotio-test"; }
+  QString runtimeDir() const { return runtime_.path(); }
+
+  // The compositor's scene graph: its outputs, layers and the views on them,
+  // each with its role, process id and title.
+  QString sceneGraph() const {
+    QProcess debug;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.insert("WAYLAND_DISPLAY", socket());
+    debug.setProcessEnvironment(env);
+    debug.start("weston-debug", {"scene-graph"});
+    if (!debug.waitForFinished(10000)) debug.kill();
+    return QString::fromUtf8(debug.readAllStandardOutput());
+  }
+
+ private:
+  bool Answers() const {
+    const QByteArray path = (runtime_.path() + "/" + socket()).toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.constData(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answers;
+  }
+
+  QTemporaryDir runtime_;  // made 0700, as a runtime folder must be
+  QProcess compositor_;
+  bool running_ = false;
+};

@@ -1,0 +1,52 @@
+// The window for a screen reader and from the keyboard alone: every control
+// has a name in the window's language, and Enter in the expression's box
+// writes it as 書込み does.
+#include <QAccessible>
+#include <QApplication>
+#include <QRegularExpression>
+#include <QPushButton>
+
+#include "form_support.h"
+
+namespace {
+
+class AccessForm : public testing::Test {
+ protected:
+  ProbeDir dir;
+  TForm1 form{dir.programFile()};
+};
+
+TEST_F(AccessForm, EveryControlHasANameAndTheStatusReadsAsItsText) {
+  for (QWidget* control : std::initializer_list<QWidget*>{form.Edit1, form.BtCalc, form.Btpoke, form.Bttai,
+                                                          form.Btfrac, form.Edit2, form.EdService, form.EdTopic,
+                                                          form.EdItem}) {
+    SCOPED_TRACE(Utf8(control->objectName()));
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(access, nullptr);
+    const QString name = access->text(QAccessible::Name);
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_TRUE(name.contains(QRegularExpression(u"[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"_qs))) << Utf8(name);
+  }
+  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(form.Label1);
+  EXPECT_EQ(status->text(QAccessible::Name), u"not connected"_qs);
+  EXPECT_FALSE(status->text(QAccessible::Description).isEmpty());
+}
+
+TEST_F(AccessForm, EnterInTheExpressionWrites) {
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.Edit1->setFocus();
+  QTest::keyClicks(form.Edit1, u"1/3"_qs);
+  QTest::keyClick(form.Edit1, Qt::Key_Return);
+  // No server to write to: the write's own failure shows.
+  EXPECT_EQ(form.Edit1->text(), u"CONNECT ERROR"_qs);
+  // Tab walks the controls in the designed order.
+  form.Edit1->setFocus();
+  QTest::keyClick(&form, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form.BtCalc);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(form.Edit1->text(), u"NOT CONNECTED"_qs) << "Space presses the focused button";
+}
+
+}  // namespace

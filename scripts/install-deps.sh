@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   xdg-utils
   dbus-daemon dbus-bin libglib2.0-bin  # the service's tests: a private session bus, gdbus
+  libdbus-1-dev  # the service reaches the bus library under QtDBus (its watch functions, limits)
   xvfb  # an X server for the tests of the X11 clipboard
   locales  # locale sources: a test compiles a locale with a decimal comma
   desktop-file-utils  # desktop-file-validate checks the desktop entry

@@ -33,7 +33,20 @@
 //                 whatever the macro was.
 //   Disconnect    the conversation and its loops end.
 // Anything else gets an error reply (dde::kErrorRefused, kErrorNotProcessed,
-// kErrorNoConversation) and changes nothing. A conversation belongs to the
+// kErrorNoConversation) and changes nothing. A client holds at most
+// kMaxConversationsPerClient conversations over all topics; a Connect beyond
+// is refused.
+//
+// What one client leaves unread is bounded: replies and signals to a client
+// are counted, and once kPingAfterBytes of them wait unconfirmed the client
+// is pinged (org.freedesktop.DBus.Peer.Ping, which every bus library answers
+// when it reads its socket; the bus delivers in order, so the answer confirms
+// everything sent before). A client with kMaxUnreadBytesPerClient
+// unconfirmed gets nothing more: its transactions are dropped unanswered and
+// its advises not sent, until it reads. So a client that does not read loses
+// its own service, while the bus, which holds everything the server sends it
+// for that client, never holds enough of it to stop taking the server's
+// messages for everyone else. A conversation belongs to the
 // caller that opened it: other callers cannot use it, and it ends with its
 // caller's connection. Conversation 0 stands for a conversation opened for
 // the one call alone, so a shell tool that connects anew for every call can
@@ -43,6 +56,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,13 +64,23 @@
 #include <string_view>
 #include <vector>
 
+class QDBusMessage;
 class QDBusServiceWatcher;
+class QTimer;
 class TDdeServerConv;
 class TDdeServerItem;
 namespace dde {
 class ServerObject;
 class TopicObject;
 }  // namespace dde
+
+// No real client comes near these (linkprobe holds one conversation, and
+// reads what it is sent at once).
+inline constexpr std::size_t kMaxConversationsPerClient = 64;
+inline constexpr std::int64_t kPingAfterBytes = 1 << 20;
+inline constexpr std::int64_t kMaxUnreadBytesPerClient = 16 << 20;
+// How long a ping may go unanswered before it is sent again.
+inline constexpr int kPingTimeoutMs = 10000;
 
 class TDdeServer {
  public:
@@ -96,6 +120,27 @@ class TDdeServer {
   void ClientOpened(const QString& client);
   void ClientClosed(const QString& client);
   void ClientVanished(const QString& client);
+  // The conversations a client holds now, over all topics.
+  std::size_t ClientConversations(const QString& client) const;
+
+  // Counts `bytes` about to be sent to `client`; false, counting nothing,
+  // when that would leave more than kMaxUnreadBytesPerClient unconfirmed (the
+  // caller then sends nothing).
+  bool MaySend(const QString& client, std::int64_t bytes);
+  void Ping(const QString& client);
+  void PingAnswered(const QString& client, const QDBusMessage& reply);
+  // Forgets the counts of clients sent nothing for a while with no ping
+  // out: each was below kPingAfterBytes.
+  void ForgetIdleFlows();
+
+  struct Flow {
+    std::int64_t unconfirmed = 0;  // bytes sent and not known to be read
+    std::int64_t atPing = 0;       // of those, the ones sent before the ping out
+    bool pinging = false;
+    bool recent = true;  // sent something since the last look of ForgetIdleFlows
+  };
+  std::map<QString, Flow> flows_;
+  std::unique_ptr<QTimer> flowSweep_;
 
   std::string service_;
   QDBusConnection bus_;

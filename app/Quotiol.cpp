@@ -348,11 +348,8 @@ void Tfquotio::saveSettings() {
   // Bounds no one could see (a window never mapped) would make every later
   // start invisible as well.
   if (!BoundsCanBeShown(QRect(pos(), size()), ScreenAreas())) return;
-  TIniFile ini(SettingsFile_);
-  ini.WriteInteger(kSection, "top", y());
-  ini.WriteInteger(kSection, "left", x());
-  ini.WriteInteger(kSection, "width", width());
-  ini.WriteInteger(kSection, "height", height());
+  // One rewrite of the file for the four keys, in this order.
+  TIniFile(SettingsFile_).WriteIntegers(kSection, {{"top", y()}, {"left", x()}, {"width", width()}, {"height", height()}});
 }
 
 void Tfquotio::runBatch() { RunBatch(CommandLineParameters()); }

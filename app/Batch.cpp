@@ -8,6 +8,8 @@
 
 #include "BatchReader.h"
 #include "BatchWriter.h"
+#include "InOutError.h"
+#include "Messages.h"
 #include "requests.h"
 
 namespace {
@@ -53,23 +55,35 @@ void ReserveClosedStandardStreams() {
   OccupyIfClosed(STDERR_FILENO, O_WRONLY);
 }
 
-void RunBatch(const std::vector<std::string>& parameters) {
+void RunBatch(const std::vector<std::string>& parameters, const volatile std::sig_atomic_t* stop) {
   if (parameters.empty()) return;
   const std::string& inputName = parameters[0];
   const std::string outputName = parameters.size() > 1 ? parameters[1] : std::string();
+  const auto stopped = [stop] { return stop && *stop != 0; };
 
   WriteSignalsAsErrors signalGuard;
   BatchReader input(inputName);
+  input.StopWhen(stop);
   BatchWriter output(outputName, input.Identity());
   std::string line;
-  while (input.NextLine(line)) {
+  while (!stopped() && input.NextLine(line)) {
+    const bool comment = line.front() == '#';
     output.Write(line);
-    if (line.front() != '#') {
+    if (input.LineCut()) {
+      line = std::string();  // the rest is passed on, not held
+      input.PassRestOfLine([&](std::string_view part) { output.Write(part); });
+      if (!comment) {
+        output.Write(" = ");
+        output.Write(msg::kLineTooLong);
+      }
+    } else if (!comment) {
       output.Write(" = ");
-      output.Write(EvaluateToText(line));
+      // The line is echoed already: the evaluation takes it over, uncopied.
+      output.Write(EvaluateOwnedToText(std::move(line)));
     }
     output.EndLine();
   }
   input.Close();
   output.Close();
+  if (input.Shrank()) throw EInOutError(io::kInputShrank);
 }

@@ -31,6 +31,7 @@
 #include "IniFile.h"
 #include "Messages.h"
 #include "Settings.h"
+#include "TerminationSignals.h"
 #include "Stream.h"
 #include "WindowBounds.h"
 #include "requests.h"
@@ -352,7 +353,9 @@ void Tfquotio::saveSettings() {
   TIniFile(SettingsFile_).WriteIntegers(kSection, {{"top", y()}, {"left", x()}, {"width", width()}, {"height", height()}});
 }
 
-void Tfquotio::runBatch() { RunBatch(CommandLineParameters()); }
+// A termination signal ends the batch at once; the program block then ends
+// the program.
+void Tfquotio::runBatch() { RunBatch(CommandLineParameters(), TerminationSignalFlag()); }
 
 void Tfquotio::maceval(TDdeServerConv*, const std::vector<std::string>& Msg) {
   if (std::optional<std::string> text = MacroResult(Msg, QTIO->Text())) QTIO->SetText(*text);

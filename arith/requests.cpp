@@ -10,16 +10,13 @@ namespace {
 // failure (running out of memory, say), also one while copying a message,
 // leaves the result empty. Nothing escapes.
 template <typename Form>
-std::string Evaluate(std::string_view expr, Form form) {
+std::string Evaluate(std::string&& text, Form form) {
   std::string result;
   try {
     try {
       TLoRational x;
-      std::string text;
-      text.reserve(expr.size() + 1);
-      text.append(expr);
       text.push_back(';');
-      StringStream stream(text);
+      StringStream stream(std::move(text));
       ParseExpression(x, stream);
       result = form(x);
     } catch (const Exception& e) {
@@ -31,10 +28,26 @@ std::string Evaluate(std::string_view expr, Form form) {
   return result;
 }
 
+template <typename Form>
+std::string Evaluate(std::string_view expr, Form form) {
+  std::string text;
+  try {
+    text.reserve(expr.size() + 1);
+    text.append(expr);
+  } catch (...) {
+    return {};
+  }
+  return Evaluate(std::move(text), form);
+}
+
 }  // namespace
 
 std::string EvaluateToText(std::string_view expr) {
   return Evaluate(expr, [](const TLoRational& x) { return x.ToText(); });
+}
+
+std::string EvaluateOwnedToText(std::string&& expr) {
+  return Evaluate(std::move(expr), [](const TLoRational& x) { return x.ToText(); });
 }
 
 std::string EvaluateToFloatText(std::string_view expr) {

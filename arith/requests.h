@@ -12,3 +12,8 @@ std::string EvaluateToText(std::string_view expr);
 std::string EvaluateToFloatText(std::string_view expr);
 // The mixed number.
 std::string EvaluateToMixedText(std::string_view expr);
+
+// EvaluateToText of a text the caller gives up: ";" is appended in place and
+// the stream reads that storage, so a long line (a batch's) is held once,
+// not copied twice over.
+std::string EvaluateOwnedToText(std::string&& expr);

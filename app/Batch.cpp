@@ -10,6 +10,7 @@
 #include "BatchReader.h"
 #include "BatchWriter.h"
 #include "InOutError.h"
+#include "Messages.h"
 #include "requests.h"
 
 namespace {
@@ -66,27 +67,57 @@ void ReserveClosedStandardStreams() {
   OccupyIfClosed(STDERR_FILENO, O_WRONLY);
 }
 
-void RunBatch(const std::vector<std::string>& parameters, BatchText* text) {
+void RunBatch(const std::vector<std::string>& parameters, BatchText* text,
+              const volatile std::sig_atomic_t* stop) {
   if (parameters.empty()) return;
   const std::string& inputName = parameters[0];
   const std::string outputName = parameters.size() > 1 ? parameters[1] : std::string();
+  const auto stopped = [stop] { return stop && *stop != 0; };
 
   WriteSignalsAsErrors signalGuard;
   BatchReader input = OnFile(inputName, [&] { return BatchReader(inputName); });
+  input.StopWhen(stop);
   BatchWriter output = OnFile(outputName, [&] { return BatchWriter(outputName, input.Identity()); });
   const std::string_view lineEnd = text ? text->LineEnd() : "\r\n";
   const auto write = [&](std::string_view bytes) { OnFile(outputName, [&] { output.Write(bytes); }); };
+  const auto writeResult = [&](const std::string& cp932) { write(text ? text->Output(cp932) : cp932); };
   std::string line, evaluated, echo;
-  while (OnFile(inputName, [&] { return input.NextLine(line); })) {
+  while (!stopped() && OnFile(inputName, [&] { return input.NextLine(line); })) {
+    const bool comment = line.front() == '#';
     if (text) text->ReadLine(line, evaluated, echo);
     write(text ? echo : line);
-    if (line.front() != '#') {
+    if (input.LineCut()) {
+      // The rest is passed on, not held; an error of the output while it is
+      // passed is the output's, any other the input's.
+      line = std::string();
+      bool writing = false;
+      try {
+        input.PassRestOfLine([&](std::string_view part) {
+          writing = true;
+          if (text) {
+            text->ReadLine(std::string(part), evaluated, echo);
+            write(echo);
+          } else {
+            write(part);
+          }
+          writing = false;
+        });
+      } catch (EInOutError& e) {
+        if (!writing) e.SetFile(inputName);
+        throw;
+      }
+      if (!comment) {
+        write(" = ");
+        writeResult(std::string(msg::kLineTooLong));
+      }
+    } else if (!comment) {
       write(" = ");
-      const std::string result = EvaluateToText(text ? evaluated : line);
-      write(text ? text->Output(result) : result);
+      // The line is echoed already: the evaluation takes it over, uncopied.
+      writeResult(EvaluateOwnedToText(std::move(text ? evaluated : line)));
     }
     OnFile(outputName, [&] { output.EndLine(lineEnd); });
   }
   OnFile(inputName, [&] { input.Close(); });
   OnFile(outputName, [&] { output.Close(); });
+  if (input.Shrank()) OnFile(inputName, [] { throw EInOutError(io::kInputShrank); });
 }

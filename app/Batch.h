@@ -2,6 +2,7 @@
 // file, before the calculator window first comes up.
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,20 @@ class BatchText {
 // the loop the lines written so far stay in the output. An EInOutError
 // names the file it concerns (EInOutError::file(), as given, so empty for a
 // standard stream).
-void RunBatch(const std::vector<std::string>& parameters, BatchText* text = nullptr);
+//
+// A line over BatchReader::kMaxLineBytes (256 MiB) is not held: it is copied
+// to the output as it is read, and an expression line gets "1 行が長すぎます
+// (上限 256 MiB)" in its result's place; the batch goes on with the next line.
+// When the input file shrank while it was read (another program cut it), the
+// batch ends at the file's new end, closes the output and then throws
+// EInOutError io::kInputShrank.
+//
+// When `stop` is given, the batch ends as soon as *stop is non-zero (a
+// termination signal's handler sets it): between lines, or while it waits
+// for input. The output, as far as it was written, ends at a whole line; a
+// line being read is dropped, one being copied is ended.
+void RunBatch(const std::vector<std::string>& parameters, BatchText* text = nullptr,
+              const volatile std::sig_atomic_t* stop = nullptr);
 
 // Occupies a closed standard input or output with /dev/null opened the wrong
 // way round (input write-only, output read-only). A descriptor left closed

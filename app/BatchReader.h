@@ -1,22 +1,31 @@
 // The batch input: lines of bytes read from a file through a fixed buffer, so
-// memory stays flat however long the file is (only the current line is held).
+// memory stays flat however long the file is (only the current line is held,
+// in about its own size, and never more than kMaxLineBytes of it).
 #pragma once
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class BatchReader {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  // The longest line held: far beyond anything a person writes (a sum of a
+  // million ones is 2 MB), and well inside what the evaluation's stream can
+  // address. A longer line is passed on, not held (see LineCut).
+  static constexpr std::size_t kMaxLineBytes = 256 << 20;
 
   // Opens the named file for reading; the empty name reads standard input.
   // Throws EInOutError: the file's code when it cannot be opened, access
   // denied for a directory, code 104 when standard input is not open for
-  // reading.
-  explicit BatchReader(const std::string& name, std::size_t bufferSize = kBufferSize);
+  // reading. maxLineBytes is kMaxLineBytes but in tests.
+  explicit BatchReader(const std::string& name, std::size_t bufferSize = kBufferSize,
+                       std::size_t maxLineBytes = kMaxLineBytes);
   // Closes the file (not standard input) without reporting errors: the path
   // of an exception. Call Close() to have them reported.
   ~BatchReader();
@@ -29,7 +38,26 @@ class BatchReader {
   // blanks stay in the line. Returns false, with `line` untouched, when the
   // input has ended: at its physical end or at a Ctrl-Z byte, after which
   // nothing more is read. Throws EInOutError when reading fails.
+  // Returns false too, without a partial line, once *stop (see StopWhen) is
+  // non-zero.
   bool NextLine(std::string& line);
+
+  // True when the line NextLine gave is cut: it holds the first maxLineBytes
+  // bytes, and the rest of that line is still to be passed.
+  bool LineCut() const { return cut_; }
+  // Hands the rest of a cut line to `sink`, piece by piece, up to its end;
+  // false when the input was stopped first. Throws EInOutError when reading
+  // fails.
+  bool PassRestOfLine(const std::function<void(std::string_view)>& sink);
+
+  // From now on the reader ends its input as soon as *stop is non-zero (set
+  // by a signal handler): before each read, and every tenth of a second while
+  // it waits for a pipe or a terminal.
+  void StopWhen(const volatile std::sig_atomic_t* stop) { stop_ = stop; }
+
+  // True once the input ended at a file's end that lay before what had been
+  // read already: the regular file shrank under the reader.
+  bool Shrank() const { return shrank_; }
 
   // What the opened file is (device, inode, type), so that the output can
   // refuse to be the same file.
@@ -39,12 +67,18 @@ class BatchReader {
   void Close();
 
  private:
-  // Refills the buffer from the file. False at the end of the input.
+  // Refills the buffer from the file. False at the end of the input, or when
+  // stopped.
   bool Fill();
+  bool Stopped() const { return stop_ && *stop_ != 0; }
 
   int fd_ = -1;
   bool owned_ = false;
   bool ended_ = false;
+  bool cut_ = false;
+  bool shrank_ = false;
+  std::size_t maxLine_;
+  const volatile std::sig_atomic_t* stop_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   std::size_t pos_ = 0;

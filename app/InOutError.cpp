@@ -14,6 +14,7 @@ std::string InOutErrorMessage(int code) {
     case io::kReadPastEnd: return std::string(msg::kIoReadPastEnd);
     case io::kDiskFull: return std::string(msg::kIoDiskFull);
     case io::kNotNumeric: return std::string(msg::kIoNotNumeric);
+    case io::kInputShrank: return std::string(msg::kIoInputShrank);
     default: break;
   }
   std::string text(msg::kIoError);

@@ -25,10 +25,14 @@ inline constexpr int kNotOpenForOutput = 105;
 inline constexpr int kNotNumeric = 106;
 inline constexpr int kBrokenPipe = 109;
 inline constexpr int kDeviceIoError = 1117;
+// The input file shrank under the reader: its end came before what had been
+// read already. Not the platform's numbering: the batch's own.
+inline constexpr int kInputShrank = 1000;
 }  // namespace io
 
 // The message for an error code, CP932: the fixed texts of codes 2, 3, 4, 5,
-// 100, 101 and 106, and "I/O エラー (<code>)" for every other code.
+// 100, 101, 106 and io::kInputShrank, and "I/O エラー (<code>)" for every
+// other code.
 std::string InOutErrorMessage(int code);
 
 // The error code for an errno value of a failed file operation. ENOENT gives

@@ -31,6 +31,7 @@
 #include "IniFile.h"
 #include "Messages.h"
 #include "Settings.h"
+#include "TerminationSignals.h"
 #include "Stream.h"
 #include "WindowBounds.h"
 #include "requests.h"
@@ -380,17 +381,20 @@ void Tfquotio::saveSettings() {
   // Bounds no one could see (a window never mapped) would make every later
   // start invisible as well.
   if (!BoundsCanBeShown(QRect(pos(), size()), ScreenAreas())) return;
+  // One rewrite of the file for the keys, in this order. pos() is the
+  // frame's corner, once the window manager has framed the window; where a
+  // window cannot know its place (Wayland), the stored one is kept.
   TIniFile ini(SettingsFile_);
-  // pos() is the frame's corner, once the window manager has framed the window.
   if (WindowPlaceIsKnown()) {
-    ini.WriteInteger(kSection, "top", y());
-    ini.WriteInteger(kSection, "left", x());
+    ini.WriteIntegers(kSection, {{"top", y()}, {"left", x()}, {"width", width()}, {"height", height()}});
+  } else {
+    ini.WriteIntegers(kSection, {{"width", width()}, {"height", height()}});
   }
-  ini.WriteInteger(kSection, "width", width());
-  ini.WriteInteger(kSection, "height", height());
 }
 
-void Tfquotio::runBatch() { RunBatch(CommandLineParameters(), CommandLineBatchText()); }
+// A termination signal ends the batch at once; the program block then ends
+// the program.
+void Tfquotio::runBatch() { RunBatch(CommandLineParameters(), CommandLineBatchText(), TerminationSignalFlag()); }
 
 void Tfquotio::maceval(TDdeServerConv*, const std::vector<std::string>& Msg) {
   if (std::optional<std::string> text = MacroResult(Msg, QTIO->Text())) QTIO->SetText(*text);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "Exception.h"
 
@@ -38,6 +39,10 @@ class TInputStream {
 class StringStream final : public TInputStream {
  public:
   explicit StringStream(std::string_view text) : Text(text) {}
+  // Takes over a std::string's storage rather than copying it (an rvalue
+  // std::string only; everything else is read as a std::string_view).
+  template <typename S, typename = std::enable_if_t<std::is_same_v<S, std::string>>>
+  explicit StringStream(S&& text) : Text(std::move(text)) {}
 
   // Throws TStreamException "end of stream" when every character was read.
   char Next() override;

@@ -5,32 +5,38 @@
 
 namespace {
 
-// Evaluates expr with ";" appended into a fresh value and writes it with
-// form. Every failure of the Exception family becomes its message; any other
-// failure (running out of memory, say), also one while copying a message,
-// leaves the result empty. Nothing escapes. `ok` tells whether the result is
-// the value's text.
-template <typename Form>
-std::string Evaluate(std::string_view expr, Form form, bool* ok) {
+std::string Written(const TLoRational& x, ResultForm form) {
+  switch (form) {
+    case ResultForm::Fraction: return x.ToText();
+    case ResultForm::Float: return x.ToFloatText();
+    case ResultForm::Mixed: return x.ToMixedText();
+    case ResultForm::Decimal: return x.ToDecimalText();
+  }
+  return {};
+}
+
+// Evaluates `text` with ";" appended (in place: the stream reads that
+// storage) into a fresh value and writes it in `form`. Every failure of the
+// Exception family becomes its message; any other failure (running out of
+// memory, say), also one while copying a message, leaves the result empty.
+// Nothing escapes. `ok` tells whether the result is the value's text.
+std::string EvaluateOwned(std::string&& text, ResultForm form, bool& ok) {
   std::string result;
-  *ok = false;
+  ok = false;
   try {
     try {
       TLoRational x;
-      std::string text;
-      text.reserve(expr.size() + 1);
-      text.append(expr);
       text.push_back(';');
-      StringStream stream(text);
+      StringStream stream(std::move(text));
       ParseExpression(x, stream);
-      result = form(x);
-      *ok = true;
+      result = Written(x, form);
+      ok = true;
     } catch (const Exception& e) {
       result = e.message();
     }
   } catch (...) {
     result.clear();
-    *ok = false;
+    ok = false;
   }
   return result;
 }
@@ -46,14 +52,22 @@ std::optional<ResultForm> ResultFormNamed(std::string_view word) {
 }
 
 bool EvaluateInForm(std::string_view expr, ResultForm form, std::string& text) {
-  bool ok = false;
-  switch (form) {
-    case ResultForm::Fraction: text = Evaluate(expr, [](const TLoRational& x) { return x.ToText(); }, &ok); break;
-    case ResultForm::Float: text = Evaluate(expr, [](const TLoRational& x) { return x.ToFloatText(); }, &ok); break;
-    case ResultForm::Mixed: text = Evaluate(expr, [](const TLoRational& x) { return x.ToMixedText(); }, &ok); break;
-    case ResultForm::Decimal: text = Evaluate(expr, [](const TLoRational& x) { return x.ToDecimalText(); }, &ok); break;
+  std::string owned;
+  try {
+    owned.reserve(expr.size() + 1);
+    owned.append(expr);
+  } catch (...) {
+    text.clear();
+    return false;
   }
+  bool ok = false;
+  text = EvaluateOwned(std::move(owned), form, ok);
   return ok;
+}
+
+std::string EvaluateOwnedToText(std::string&& expr) {
+  bool ok = false;
+  return EvaluateOwned(std::move(expr), ResultForm::Fraction, ok);
 }
 
 namespace {

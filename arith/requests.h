@@ -29,3 +29,8 @@ std::optional<ResultForm> ResultFormNamed(std::string_view word);
 // in `text`; false with the failure's message in `text` (empty for a failure
 // outside the Exception family). Never throws.
 bool EvaluateInForm(std::string_view expr, ResultForm form, std::string& text);
+
+// EvaluateToText of a text the caller gives up: ";" is appended in place and
+// the stream reads that storage, so a long line (a batch's) is held once,
+// not copied twice over.
+std::string EvaluateOwnedToText(std::string&& expr);

@@ -1,9 +1,15 @@
 #include "IniFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,21 +60,129 @@ std::optional<KeyLine> KeyValue(std::string_view line) {
   return KeyLine{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
 }
 
-// The file's lines without their "\n"; a "\r" before it stays with the line.
-std::vector<std::string> ReadLines(const QString& fileName, bool& exists) {
-  std::vector<std::string> lines;
+// A settings file as read: its bytes, a byte order mark apart, and its lines
+// (views into the bytes) without their "\n"; a "\r" before it stays with the
+// line.
+struct Contents {
+  bool exists = false;
+  bool tooBig = false;  // over TIniFile::kMaxBytes: neither read nor rewritten
+  std::string_view bom;
+  QByteArray bytes;
+  std::vector<std::string_view> lines;
+};
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+Contents Read(const QString& fileName) {
+  Contents c;
   QFile file(fileName);
-  exists = file.open(QIODevice::ReadOnly);
-  if (!exists) return lines;
-  const QByteArray all = file.readAll();
-  std::string_view rest(all.constData(), static_cast<std::size_t>(all.size()));
+  c.exists = file.open(QIODevice::ReadOnly);
+  if (!c.exists) return c;
+  // At most one byte over the bound, whatever the file is (a device, a pipe).
+  c.bytes = file.read(static_cast<qint64>(TIniFile::kMaxBytes) + 1);
+  if (static_cast<std::size_t>(c.bytes.size()) > TIniFile::kMaxBytes) {
+    c.tooBig = true;
+    c.bytes.clear();
+    return c;
+  }
+  std::string_view rest(c.bytes.constData(), static_cast<std::size_t>(c.bytes.size()));
+  if (rest.starts_with(kUtf8Bom)) {
+    c.bom = kUtf8Bom;
+    rest.remove_prefix(kUtf8Bom.size());
+  }
   while (!rest.empty()) {
     const auto nl = rest.find('\n');
-    lines.emplace_back(rest.substr(0, nl));
+    c.lines.push_back(rest.substr(0, nl));
     if (nl == std::string_view::npos) break;
     rest.remove_prefix(nl + 1);
   }
-  return lines;
+  return c;
+}
+
+[[noreturn]] void ThrowCannotWrite(const QString& fileName) {
+  throw Exception(FormatMessage(msg::kCannotWrite, ToCp932(QDir::toNativeSeparators(fileName))));
+}
+
+// Writes all of `bytes` at the descriptor's offset; false at the first
+// failed write.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// fsync, where the file system has it at all.
+bool Sync(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
+
+// A descriptor closed at the end of the scope unless Close() took it.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // close(2), checked: a file system may report a failed write only here.
+  bool Close() {
+    const int fd = std::exchange(fd_, -1);
+    return ::close(fd) == 0 || errno == EINTR;  // on Linux EINTR leaves it closed
+  }
+
+ private:
+  int fd_;
+};
+
+// Rewrites the file where it is, for a folder that takes no new file: the
+// disk first gives room for the whole (the file's size unchanged meanwhile),
+// so the writes after cannot run out of it.
+bool RewriteInPlace(const QByteArray& path, std::string_view bytes) {
+  Descriptor fd(::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0) return false;
+  if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    return false;
+  }
+  return WriteAll(fd.get(), bytes) && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 &&
+         Sync(fd.get()) && fd.Close();
+}
+
+// Replaces the file's contents with `bytes` as a whole or not at all (see
+// TIniFile::WriteIntegers). False on failure, the old file left as it was.
+bool SaveWhole(const QString& fileName, std::string_view bytes) {
+  // Through a symbolic link to the file it names, which keeps the link.
+  const QFileInfo info(fileName);
+  const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : fileName;
+  const QByteArray path = QFile::encodeName(target);
+  struct stat old {};
+  const bool existed = ::stat(path.constData(), &old) == 0;
+
+  const QFileInfo where(target);
+  QByteArray temp = QFile::encodeName(where.absolutePath() + u"/."_qs + where.fileName() + u".XXXXXX"_qs);
+  Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) {
+    const bool folderClosed = errno == EACCES || errno == EPERM || errno == EROFS;
+    return existed && folderClosed && RewriteInPlace(path, bytes);
+  }
+  // The new file takes the old one's permissions, or those of a file made
+  // the usual way.
+  mode_t mode = existed ? (old.st_mode & 07777) : 0;
+  if (!existed) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  const bool written = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), bytes) && Sync(fd.get()) && fd.Close();
+  if (!written || ::rename(temp.constData(), path.constData()) != 0) {
+    ::unlink(temp.constData());
+    return false;
+  }
+  return true;
 }
 
 std::optional<int> ParseInteger(std::string_view s) {
@@ -82,9 +196,9 @@ std::optional<int> ParseInteger(std::string_view s) {
 }  // namespace
 
 int TIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
-  bool exists = false;
+  const Contents contents = Read(FileName_);
   bool inSection = false;
-  for (const auto& line : ReadLines(FileName_, exists)) {
+  for (const std::string_view line : contents.lines) {
     if (const auto name = SectionName(line)) {
       inSection = SameName(*name, section);
     } else if (inSection) {
@@ -96,49 +210,56 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view key, int de
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
-  bool exists = false;
-  std::vector<std::string> lines = ReadLines(FileName_, exists);
+  WriteIntegers(section, {{key, value}});
+}
+
+void TIniFile::WriteIntegers(std::string_view section, std::initializer_list<Key> keys) {
+  const Contents contents = Read(FileName_);
+  if (contents.tooBig) ThrowCannotWrite(FileName_);
+  // Lines are views into the file's bytes, new ones owned here.
+  std::vector<std::string_view> lines = contents.lines;
+  std::vector<std::unique_ptr<std::string>> made;
+  const auto make = [&](std::string text) -> std::string_view {
+    made.push_back(std::make_unique<std::string>(std::move(text)));
+    return *made.back();
+  };
   // New lines follow the file's own line ends.
   const bool crlf = !lines.empty() && !lines.front().empty() && lines.front().back() == '\r';
   const std::string cr = crlf ? "\r" : "";
-  const std::string keyLine = std::string(key) + "=" + std::to_string(value) + cr;
 
-  bool inSection = false, done = false;
-  std::size_t sectionEnd = lines.size();  // after the section's last key line
-  bool sectionFound = false;
-  for (std::size_t i = 0; i < lines.size() && !done; ++i) {
-    if (const auto name = SectionName(lines[i])) {
-      if (inSection) break;
-      inSection = SameName(*name, section);
-      if (inSection) sectionFound = true, sectionEnd = i + 1;
-    } else if (inSection) {
-      const auto kv = KeyValue(lines[i]);
-      if (kv && SameName(kv->key, key)) {
-        lines[i] = keyLine;
-        done = true;
-      } else if (kv) {
-        sectionEnd = i + 1;
+  for (const Key& k : keys) {
+    const std::string_view keyLine = make(std::string(k.name) + "=" + std::to_string(k.value) + cr);
+    bool inSection = false, done = false, sectionFound = false;
+    std::size_t sectionEnd = lines.size();  // after the section's last key line
+    for (std::size_t i = 0; i < lines.size() && !done; ++i) {
+      if (const auto name = SectionName(lines[i])) {
+        if (inSection) break;
+        inSection = SameName(*name, section);
+        if (inSection) sectionFound = true, sectionEnd = i + 1;
+      } else if (inSection) {
+        const auto kv = KeyValue(lines[i]);
+        if (kv && SameName(kv->key, k.name)) {
+          lines[i] = keyLine;
+          done = true;
+        } else if (kv) {
+          sectionEnd = i + 1;
+        }
       }
     }
-  }
-  if (!done) {
+    if (done) continue;
     if (sectionFound) {
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), keyLine);
     } else {
-      if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back(cr);
-      lines.push_back("[" + std::string(section) + "]" + cr);
+      if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back(make(cr));
+      lines.push_back(make("[" + std::string(section) + "]" + cr));
       lines.push_back(keyLine);
     }
   }
 
-  QByteArray contents;
-  for (const auto& line : lines) {
-    contents.append(line.data(), static_cast<qsizetype>(line.size()));
-    contents.append('\n');
+  std::string bytes(contents.bom);
+  for (const std::string_view line : lines) {
+    bytes += line;
+    bytes += '\n';
   }
-
-  QSaveFile file(FileName_);
-  file.setDirectWriteFallback(true);  // a directory we may not create files in
-  if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-    throw Exception(FormatMessage(msg::kCannotWrite, ToCp932(QDir::toNativeSeparators(FileName_))));
+  if (!SaveWhole(FileName_, bytes)) ThrowCannotWrite(FileName_);
 }

@@ -4,17 +4,31 @@
 //   top=478
 //
 // Section and key names match without regard to ASCII case; blanks around
-// names and values are ignored; lines starting with ";" are comments. Each
-// call reads the file afresh and each write rewrites it at once, as the
-// private-profile functions do.
+// names and values are ignored; lines starting with ";" are comments; a UTF-8
+// byte order mark at the start is no part of the first line. Each call reads
+// the file afresh and each write rewrites it at once, as the private-profile
+// functions do.
+//
+// A settings file holds a few lines. One over kMaxBytes is none the program
+// wrote: it is neither read (every key reads as missing) nor rewritten (a
+// write fails), so a runaway file costs neither memory nor time at exit.
 #pragma once
 
 #include <QString>
+#include <cstddef>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 
 class TIniFile {
  public:
+  static constexpr std::size_t kMaxBytes = 1 << 20;
+
+  struct Key {
+    std::string_view name;
+    int value;
+  };
+
   explicit TIniFile(QString fileName) : FileName_(std::move(fileName)) {}
 
   const QString& FileName() const { return FileName_; }
@@ -27,10 +41,19 @@ class TIniFile {
   // Writes value under section/key, creating the file, the section or the key
   // as needed. Every other line of the file, other sections and keys and
   // comments alike, stays byte for byte (the last line gains a line end if it
-  // had none). The file is replaced only once the new contents are written
-  // whole. Throws Exception "%s に書き込めません" with the file's path when it
-  // cannot be written.
+  // had none). Throws Exception "%s に書き込めません" with the file's path when
+  // it cannot be written; the file is then as it was.
   void WriteInteger(std::string_view section, std::string_view key, int value);
+
+  // The same for several keys of one section, in one rewrite of the file.
+  //
+  // The new contents go to a new file beside the old one, every write, the
+  // flush to the disk and the close checked, and only then take the old
+  // one's name, so a full disk or any other failure leaves the old file
+  // whole. Where the folder takes no new file (the file alone is writable),
+  // the file is rewritten in place once the disk has given room for all of
+  // it.
+  void WriteIntegers(std::string_view section, std::initializer_list<Key> keys);
 
  private:
   QString FileName_;

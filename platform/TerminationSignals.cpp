@@ -6,18 +6,32 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cerrno>
-#include <csignal>
 
 namespace {
 
 int signalSockets[2] = {-1, -1};  // [0] written by the handler, [1] read by the loop
 bool terminationRequested = false;
+volatile std::sig_atomic_t receivedSignal = 0;
+bool handlerInstalled = false;
 
-void OnSignal(int) {
+void OnSignal(int signal) {
   const int saved = errno;
-  const char byte = 1;
-  [[maybe_unused]] const auto written = ::write(signalSockets[0], &byte, 1);
+  receivedSignal = signal;
+  if (signalSockets[0] != -1) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalSockets[0], &byte, 1);
+  }
   errno = saved;
+}
+
+void InstallHandler() {
+  if (handlerInstalled) return;
+  handlerInstalled = true;
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -36,12 +50,18 @@ void QuitOnTerminationSignals() {
     // one. A loop started afterwards (another box) returns at once.
     QCoreApplication::exit(0);
   });
-
-  struct sigaction action = {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  InstallHandler();
 }
 
-bool TerminationRequested() { return terminationRequested; }
+void RecordTerminationSignals() { InstallHandler(); }
+
+const volatile std::sig_atomic_t* TerminationSignalFlag() { return &receivedSignal; }
+
+bool TerminationRequested() { return terminationRequested || receivedSignal != 0; }
+
+void EndBySignalReceived() {
+  const int signal = receivedSignal;
+  if (signal == 0) return;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}

@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   xdg-utils
   dbus-daemon dbus-bin libglib2.0-bin  # the service's tests: a private session bus, gdbus
+  libdbus-1-dev  # the service reaches the bus library under QtDBus (its watch functions, limits)
   xvfb  # an X server for the tests of the X11 clipboard
   help2man  # the man pages, made from the programs' --help and --version
   # The desktops the window is tested on: real window managers on Xvfb (the

@@ -3,7 +3,12 @@
 // like one inside a read.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BatchReader.h"
@@ -66,6 +71,83 @@ TEST(BatchReaderTest, LineLongerThanTheBufferIsWhole) {
   const std::string longLine(3 * BatchReader::kBufferSize + 17, '1');
   WriteBytes(path, "  " + longLine + "\r\n#end");
   EXPECT_EQ(ReadLines(path, BatchReader::kBufferSize), (std::vector<std::string>{longLine, "#end"}));
+}
+
+// Lines around a bound of 4 bytes: one at the bound is whole; a longer one
+// gives its first 4 bytes, cut, and the rest passes piece by piece to its
+// end, after which the next line reads as ever.
+TEST(BatchReaderTest, LinesOverTheBoundAreCut) {
+  struct Cut {
+    std::string line;
+    bool cut;
+    std::string rest;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<Cut> lines;
+  };
+  const std::vector<Case> cases = {
+      {"at the bound", "1234\r\n5", {{"1234", false, ""}, {"5", false, ""}}},
+      {"one byte over", "12345\r\n6", {{"1234", true, "5"}, {"6", false, ""}}},
+      {"far over, no end", "#234567890", {{"#234", true, "567890"}}},
+      {"blanks kept in the rest", "1234 6 \n7", {{"1234", true, " 6 "}, {"7", false, ""}}},
+      {"Ctrl-Z ends the rest", "123456\x1a" "7\r\n", {{"1234", true, "56"}}},
+  };
+  TempDir dir;
+  const std::string path = dir / "in.txt";
+  for (const auto& c : cases) {
+    WriteBytes(path, c.bytes);
+    for (std::size_t size : {1u, 3u, 64u * 1024u}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", buffer " << size);
+      BatchReader reader(path, size, 4);
+      std::vector<Cut> got;
+      std::string line;
+      while (reader.NextLine(line)) {
+        Cut cut{line, reader.LineCut(), ""};
+        if (cut.cut) {
+          EXPECT_TRUE(reader.PassRestOfLine([&](std::string_view part) { cut.rest += part; }));
+        }
+        got.push_back(cut);
+      }
+      ASSERT_EQ(got.size(), c.lines.size());
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].line, c.lines[i].line);
+        EXPECT_EQ(got[i].cut, c.lines[i].cut);
+        EXPECT_EQ(got[i].rest, c.lines[i].rest);
+      }
+    }
+  }
+}
+
+// A stop request ends the input at once, also while the reader waits for a
+// pipe that sends nothing, and a line half read is not handed out.
+TEST(BatchReaderTest, StopEndsTheInput) {
+  TempDir dir;
+  WriteBytes(dir / "in.txt", "1\r\n2\r\n");
+  volatile std::sig_atomic_t stop = 0;
+  BatchReader file(dir / "in.txt");
+  file.StopWhen(&stop);
+  std::string line;
+  ASSERT_TRUE(file.NextLine(line));
+  stop = SIGTERM;
+  EXPECT_FALSE(file.NextLine(line));
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "half", 4), 4);  // a line without its end, then silence
+  batch_test::StreamRedirect input(STDIN_FILENO, fds[0]);
+  stop = 0;
+  BatchReader waiting("");
+  waiting.StopWhen(&stop);
+  std::thread signaller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop = SIGTERM;
+  });
+  EXPECT_FALSE(waiting.NextLine(line));
+  signaller.join();
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST(BatchReaderTest, OpenFailures) {

@@ -30,14 +30,18 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "DdeData.h"
 #include "DdeNames.h"
+#include "DdeServer.h"
 #include "DdeWait.h"
 #include "dde_test_client.h"
 #include "program_server.h"
@@ -97,8 +101,9 @@ raw_bus::Arg RawText(const std::string& text) { return raw_bus::Bytes{text + '\0
 class DdeAbuseTest : public testing::Test {
  protected:
   void SetUp() override {
+    server = std::make_unique<dde_test::Server>();
     ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000));
-    pid = server.process.processId();
+    pid = server->process.processId();
     serverConnection = BusDaemonCall("GetNameOwner", kBusName).arguments().value(0).toString();
     ASSERT_FALSE(serverConnection.isEmpty());
     // The first exchanges set up what the server keeps for good (the bus
@@ -171,7 +176,7 @@ class DdeAbuseTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitFor(holds, 120000));
   }
 
-  dde_test::Server server;
+  std::unique_ptr<dde_test::Server> server;
   qint64 pid = 0;
   QString serverConnection;
   long before = 0, peak = 0;
@@ -215,32 +220,87 @@ TEST_F(DdeAbuseTest, TenThousandPokesWithNothingRead) {
   ExpectRecovered();
 }
 
-TEST_F(DdeAbuseTest, ThousandConversationsFromOneClient) {
-  raw_bus::Client hoarder;
-  ASSERT_TRUE(hoarder.ok());
-  std::vector<std::uint32_t> conversations;
-  for (int i = 0; i < 1000; ++i) {
-    const std::optional<std::uint32_t> conversation = RawCall(hoarder, "Connect", {}, true);
-    ASSERT_TRUE(conversation);
-    ASSERT_TRUE(RawCall(hoarder, "AdviseStart", {*conversation, "QTIO"s, kCfText, i % 2 == 0}));
-    conversations.push_back(*conversation);
+// Pokes of 1 MiB, each followed by a macro, sent without reading a reply: far
+// more than the bus library lets wait in the server at once, so its reading
+// stops and starts again many times while the flood lasts. A well-behaved
+// client is served within its bound meanwhile and afterwards.
+TEST_F(DdeAbuseTest, FloodOfOneMiBPokesAndMacros) {
+  raw_bus::Client flood;
+  ASSERT_TRUE(flood.ok());
+  std::string data = "1/2+1/3\r\n";
+  data.append(kMaxTransactionBytes - 1 - data.size(), '7');
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_NE(RawSend(flood, "Poke", {0u, "QTIO"s, kCfText, RawText(data)}), 0u);
+    ASSERT_NE(RawSend(flood, "Execute", {0u, RawText("calc")}), 0u);
+    if (i % 20 == 19) {
+      NotePeak();
+      ExpectServed();  // in the middle of the flood
+    }
   }
-  // Half of them end properly; the rest end with the client.
-  for (std::size_t i = 0; i < conversations.size(); i += 2) ASSERT_TRUE(RawCall(hoarder, "Disconnect", {conversations[i]}));
-  NotePeak();
-  ExpectServed();  // its change is advised to the 500 loops still open
-  hoarder.Close();
+  ASSERT_NE(RawSend(flood, "Poke", {0u, "QTIO"s, kCfText, RawText("1/3+1/3")}), 0u);
+  ASSERT_NE(RawSend(flood, "Execute", {0u, RawText("calc")}), 0u);
+  WaitForItem("2/3");  // the server has worked through the whole flood
+  ExpectServed();
+  flood.Close();
   ExpectRecovered();
 }
 
-// The two together: a client holding a thousand hot loops, reading nothing,
-// and one poke of 1 MiB. Were the data advised to every loop, a gigabyte would
-// sit at the bus for that client, and the bus would hold back everything else
-// the server sends until the client left.
-TEST_F(DdeAbuseTest, OneMiBPokeAdvisedToAThousandUnreadHotLoops) {
+// A client that asks for the 1 MiB item over and over and never reads the
+// replies: the bus would hold them all for it (more than a gigabyte here) and
+// stop taking the server's messages for anyone. The server sends it no more
+// than its bound and drops the rest, so others are served while it stays.
+TEST_F(DdeAbuseTest, RepliesNeverRead) {
+  raw_bus::Client deaf;
+  ASSERT_TRUE(deaf.ok());
+  ASSERT_TRUE(RawCall(deaf, "Poke", {0u, "QTIO"s, kCfText, RawText(std::string(kMaxTransactionBytes - 1, '7'))}));
+  for (int i = 0; i < 1300; ++i) ASSERT_NE(RawSend(deaf, "Request", {0u, "QTIO"s, kCfText}), 0u);
+  NotePeak();
+  ExpectServed();  // behind the 1300 requests
+  NotePeak();
+  EXPECT_LT(peak, before + 64 * 1024) << "KiB: the server holds no backlog of replies";
+  ExpectServed();
+  deaf.Close();
+  ExpectRecovered();
+}
+
+// A client holds at most kMaxConversationsPerClient conversations: every
+// Connect beyond is refused, and one that ends makes room for one more.
+// Several such clients at once, holding a loop on each, leave the service to
+// everyone else.
+TEST_F(DdeAbuseTest, ConversationsBeyondTheLimitAreRefused) {
+  std::vector<std::unique_ptr<raw_bus::Client>> hoarders;
+  for (int c = 0; c < 4; ++c) {
+    auto hoarder = std::make_unique<raw_bus::Client>();
+    ASSERT_TRUE(hoarder->ok());
+    std::vector<std::uint32_t> conversations;
+    for (std::size_t i = 0; i < 1000; ++i) {
+      const std::optional<std::uint32_t> conversation = RawCall(*hoarder, "Connect", {}, true);
+      if (i >= kMaxConversationsPerClient) {
+        ASSERT_FALSE(conversation) << i;
+        continue;
+      }
+      ASSERT_TRUE(conversation) << i;
+      ASSERT_TRUE(RawCall(*hoarder, "AdviseStart", {*conversation, "QTIO"s, kCfText, i % 2 == 0}));
+      conversations.push_back(*conversation);
+    }
+    ASSERT_TRUE(RawCall(*hoarder, "Disconnect", {conversations.front()}));
+    EXPECT_TRUE(RawCall(*hoarder, "Connect", {}, true)) << "an ended conversation makes room";
+    EXPECT_FALSE(RawCall(*hoarder, "Connect", {}, true));
+    hoarders.push_back(std::move(hoarder));
+  }
+  NotePeak();
+  ExpectServed();  // its changes are advised to every loop still open
+  for (auto& hoarder : hoarders) hoarder->Close();
+  ExpectRecovered();
+}
+
+// The two together: a client holding as many hot loops as it may, reading
+// nothing, and one poke of 1 MiB. Were the data advised to every loop, it
+// would sit at the bus for that client many times over.
+TEST_F(DdeAbuseTest, OneMiBPokeAdvisedToManyUnreadHotLoops) {
   raw_bus::Client hoarder;
   ASSERT_TRUE(hoarder.ok());
-  for (int i = 0; i < 1000; ++i) {
+  for (std::size_t i = 0; i < kMaxConversationsPerClient; ++i) {
     const std::optional<std::uint32_t> conversation = RawCall(hoarder, "Connect", {}, true);
     ASSERT_TRUE(conversation);
     ASSERT_TRUE(RawCall(hoarder, "AdviseStart", {*conversation, "QTIO"s, kCfText, true}));
@@ -327,6 +387,48 @@ TEST_F(DdeAbuseTest, ClientVanishesInTheMiddleOfAnAdviseLoop) {
   }
   NotePeak();
   ExpectRecovered();
+}
+
+// While a batch holds the window's thread, nothing the bus delivers is
+// handled: a client that floods then fills what the bus library lets wait in
+// the server, and its reading stops. Once the batch ends, the server works
+// through the flood and is served by the bus again.
+TEST(DdeAbuseBatchTest, FloodWhileABatchRuns) {
+  const batch_test::TempDir files;
+  const std::string input = files / "in.txt", output = files / "out.txt";
+  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  // The batch waits for the other end of its input, a named pipe.
+  dde_test::Server server({QString::fromStdString(input), QString::fromStdString(output)});
+  ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000));
+
+  raw_bus::Client flood;
+  ASSERT_TRUE(flood.ok());
+  std::string data = "1/2+1/3\r\n";
+  data.append(kMaxTransactionBytes - 1 - data.size(), '7');
+  for (int i = 0; i < 80; ++i) {  // 80 MiB: above the library's 63
+    ASSERT_NE(RawSend(flood, "Poke", {0u, "QTIO"s, kCfText, RawText(data)}), 0u);
+    ASSERT_NE(RawSend(flood, "Execute", {0u, RawText("calc")}), 0u);
+  }
+  ASSERT_NE(RawSend(flood, "Poke", {0u, "QTIO"s, kCfText, RawText("1/3+1/3")}), 0u);
+  ASSERT_NE(RawSend(flood, "Execute", {0u, RawText("calc")}), 0u);
+  {
+    std::ofstream pipe(input, std::ios::binary);  // the batch starts reading
+    pipe << "1+1\r\n";
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return batch_test::ReadBytes(output) == "1+1 = 2\r\n"; }, 20000));
+
+  const ClientBus reader;
+  const QByteArray done = Bytes(CfTextFromLines({"2/3"}));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Call(reader.bus, "Request", {0u, u"QTIO"_qs, kCfText}, 5000).arguments().value(0).toByteArray() == done; },
+      60000))
+      << "the server works through the whole flood";
+  flood.Close();
+  for (int i = 0; i < 3; ++i) {
+    const ClientBus client;
+    const QDBusMessage poke = Call(client.bus, "Poke", {0u, u"QTIO"_qs, kCfText, Bytes("1/2+1/3\0"s)});
+    EXPECT_EQ(poke.type(), QDBusMessage::ReplyMessage) << poke.errorMessage().toStdString();
+  }
 }
 
 }  // namespace

@@ -1,17 +1,22 @@
 // The real program's ends: a termination signal while an error box is up,
 // and the batch mode on a machine without a display.
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 
 #include "IniFile.h"
 #include "Messages.h"
 #include "TerminationSignals.h"
+#include "requests.h"
 #include "virtual_x.h"
 #include "window_support.h"
 
@@ -169,6 +174,138 @@ TEST_F(ProgramTest, BatchRunsWithoutADisplay) {
     EXPECT_FALSE(QFile::exists(path("quotio.ini"))) << "no window, no settings";
   }
   EXPECT_EQ(ReadFile(path("in.txt")), "# sum\r\n1/2+1/3\r\n");
+}
+
+// A termination signal ends a batch that would run on (endless input from
+// /dev/zero, whose bytes are all skipped as blanks) or for long (a million
+// lines), with and without a window: promptly, the output ending at a whole
+// line. With the window the program then ends as on a close (settings
+// saved, status 0); without, the process ends by the signal.
+TEST_F(ProgramTest, TerminationSignalEndsABatch) {
+  QByteArray lines;
+  for (int i = 0; i < 1000000; ++i) lines += "1/2+1/3\r\n";
+  WriteFile(path("long.txt"), lines);
+  struct Case {
+    const char* name;
+    const char* input;
+    bool window;
+  };
+  const Case cases[] = {
+      {"endless, window", "/dev/zero", true},
+      {"long, window", "long.txt", true},
+      {"endless, no display", "/dev/zero", false},
+      {"long, no display", "long.txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path("out.txt"));
+    QFile::remove(path("quotio.ini"));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+    if (c.window) env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setWorkingDirectory(dir.path());
+    start({c.input, "out.txt"});
+    // Under way: the handler is in place and, for the long input, the first
+    // lines are out.
+    const bool endless = c.input == std::string("/dev/zero");
+    for (int i = 0; i < 400 && !(Catches(process.processId(), SIGTERM) &&
+                                 (endless || QFileInfo(path("out.txt")).size() > 0));
+         ++i) {
+      process.waitForFinished(25);
+    }
+    ASSERT_EQ(process.state(), QProcess::Running) << "the batch ended on its own";
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(5000)) << "the signal did not end the batch";
+    if (c.window) {
+      EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(process.exitCode(), 0);
+      EXPECT_TRUE(QFile::exists(path("quotio.ini"))) << "the settings are saved as on a close";
+    } else {
+      EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ends by the signal";
+    }
+    const QByteArray out = ReadFile(path("out.txt"));
+    if (endless) {
+      EXPECT_EQ(out, "");
+    } else {
+      EXPECT_GT(out.size(), 0);
+      EXPECT_LT(out.size(), 1000000 * 15) << "stopped before the end";
+      EXPECT_TRUE(out.endsWith("\r\n"));
+      EXPECT_EQ(out.count("1/2+1/3 = 5/6\r\n") * 15, out.size()) << "whole lines only";
+    }
+  }
+}
+
+// The input cut short by another program while the batch reads it: the
+// batch takes what the file still holds, then says so and fails.
+TEST_F(ProgramTest, InputThatShrinksUnderTheBatchIsReported) {
+  QByteArray lines;
+  for (int i = 0; i < 2000000; ++i) lines += "1/2+1/3\r\n";
+  WriteFile(path("in.txt"), lines);
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+  process.setWorkingDirectory(dir.path());
+  start({"in.txt", "out.txt"});
+  for (int i = 0; i < 400 && QFileInfo(path("out.txt")).size() == 0; ++i) process.waitForFinished(10);
+  ASSERT_EQ(process.state(), QProcess::Running) << "the batch ended before the file could be cut";
+  std::filesystem::resize_file(path("in.txt").toStdString(), 9 * 1000);
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_EQ(process.readAllStandardError(), QByteArray::fromStdString(Utf8(msg::kIoInputShrank)) + ".\n");
+  // What was read is evaluated (the last line as far as it was read when
+  // the file was cut).
+  const QByteArray out = ReadFile(path("out.txt"));
+  EXPECT_TRUE(out.startsWith("1/2+1/3 = 5/6\r\n") && out.endsWith("\r\n"));
+}
+
+// One long line from a pipe: held in about its own size, and beyond the
+// bound not held at all, copied to the output with the message in its
+// result's place; the next line is evaluated as ever.
+TEST_F(ProgramTest, LongLineFromAPipe) {
+  constexpr long kMiB = 1024 * 1024;
+  struct Case {
+    long lineMiB;
+    std::string result;
+  };
+  // A number too long for the arithmetic fails as soon as it has too many
+  // digits, whatever its length.
+  const Case cases[] = {{200, EvaluateToText(std::string(2000, '7'))}, {300, std::string(msg::kLineTooLong)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lineMiB);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const QByteArray programPath = QFile::encodeName(program());
+    const QByteArray outPath = QFile::encodeName(path("out.txt"));
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(pipeFds[0], STDIN_FILENO);
+      close(pipeFds[0]);
+      close(pipeFds[1]);
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) unsetenv(name);
+      execl(programPath.constData(), programPath.constData(), "/dev/stdin", outPath.constData(), nullptr);
+      _exit(127);
+    }
+    close(pipeFds[0]);
+    const std::string block(kMiB, '7');
+    bool written = true;
+    for (long i = 0; i < c.lineMiB && written; ++i) written = ::write(pipeFds[1], block.data(), block.size()) == kMiB;
+    written = written && ::write(pipeFds[1], "\r\n1+1\r\n", 8) == 8;
+    close(pipeFds[1]);
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const long heldKiB = c.lineMiB * 1024;
+    std::printf("[ memory ] a line of %ld MiB: peak resident %ld KiB\n", c.lineMiB, usage.ru_maxrss);
+    EXPECT_LT(usage.ru_maxrss, std::min<long>(heldKiB, 256 * 1024) + 64 * 1024) << "KiB";
+    const std::string tail = " = " + c.result + "\r\n1+1 = 2\r\n";
+    EXPECT_EQ(QFileInfo(path("out.txt")).size(), static_cast<qint64>(c.lineMiB * kMiB + tail.size()));
+    QFile out(path("out.txt"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(out.seek(out.size() - static_cast<qint64>(tail.size()) - 1));
+    EXPECT_EQ(out.readAll().toStdString(), "7" + tail);
+    out.close();
+    QFile::remove(path("out.txt"));
+  }
 }
 
 // With an X server the probe finds it: the batch runs and the window comes up

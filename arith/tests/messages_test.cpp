@@ -49,7 +49,9 @@ const Case kMessages[] = {
     {msg::kIoReadPastEnd, "ファイルの末尾以降を読み込みました"},
     {msg::kIoDiskFull, "ディスクがいっぱいです"},
     {msg::kIoNotNumeric, "入力値が数値ではありません"},
-    {msg::kIoError, "I/O エラー (%d)"},};
+    {msg::kIoError, "I/O エラー (%d)"},
+    {msg::kIoInputShrank, "入力ファイルが読み込み中に短くなりました"},
+    {msg::kLineTooLong, "1 行が長すぎます (上限 256 MiB)"},};
 
 TEST(Messages, DecodeToTheirReadableText) {
   for (const auto& c : kMessages) {

@@ -6,12 +6,14 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 
 #include "Clipboard.h"
 #include "Cp932.h"
 #include "DdeData.h"
 #include "DdeNames.h"
+#include "DdeServerIo.h"
 #include "DdeServerObjects.h"
 
 namespace {
@@ -41,6 +43,7 @@ TDdeServer::TDdeServer(std::string service, QDBusConnection bus)
     offReason_ = "the service name \"" + FromCp932(service_).toStdString() + "\" gives no bus name";
     return;
   }
+  dde::ServeBusConnectionIo(bus_);
   serverObject_ = std::make_unique<dde::ServerObject>(*this);
   bus_.registerObject(Latin1(dde::kServerPath), serverObject_.get(), QDBusConnection::ExportAllSlots);
   const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus_.interface()->registerService(
@@ -51,6 +54,9 @@ TDdeServer::TDdeServer(std::string service, QDBusConnection bus)
     serverObject_.reset();
     return;
   }
+  flowSweep_ = std::make_unique<QTimer>();
+  flowSweep_->setInterval(5000);
+  QObject::connect(flowSweep_.get(), &QTimer::timeout, [this] { ForgetIdleFlows(); });
   clientWatcher_ = std::make_unique<QDBusServiceWatcher>();
   clientWatcher_->setConnection(bus_);
   clientWatcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -121,7 +127,64 @@ void TDdeServer::ClientClosed(const QString& client) {
 void TDdeServer::ClientVanished(const QString& client) {
   for (TDdeServerConv* conv : convs_) conv->wire_->DropClient(client);
   clientConversations_.erase(client);
+  flows_.erase(client);
   clientWatcher_->removeWatchedService(client);
+}
+
+std::size_t TDdeServer::ClientConversations(const QString& client) const {
+  const auto found = clientConversations_.find(client);
+  return found == clientConversations_.end() ? 0 : static_cast<std::size_t>(found->second);
+}
+
+bool TDdeServer::MaySend(const QString& client, std::int64_t bytes) {
+  Flow& flow = flows_[client];
+  if (flow.unconfirmed + bytes > kMaxUnreadBytesPerClient) return false;
+  flow.unconfirmed += bytes;
+  flow.recent = true;
+  if (!flow.pinging && flow.unconfirmed >= kPingAfterBytes) Ping(client);
+  if (flowSweep_ && !flowSweep_->isActive()) flowSweep_->start();
+  return true;
+}
+
+void TDdeServer::Ping(const QString& client) {
+  Flow& flow = flows_[client];
+  flow.pinging = true;
+  flow.atPing = flow.unconfirmed;
+  const QDBusMessage ping = QDBusMessage::createMethodCall(client, u"/"_qs, u"org.freedesktop.DBus.Peer"_qs,
+                                                           u"Ping"_qs);
+  auto* answer = new QDBusPendingCallWatcher(bus_.asyncCall(ping, kPingTimeoutMs), flowSweep_.get());
+  QObject::connect(answer, &QDBusPendingCallWatcher::finished, flowSweep_.get(), [this, answer, client] {
+    PingAnswered(client, answer->reply());
+    answer->deleteLater();
+  });
+}
+
+void TDdeServer::PingAnswered(const QString& client, const QDBusMessage& reply) {
+  const auto found = flows_.find(client);
+  if (found == flows_.end()) return;
+  Flow& flow = found->second;
+  flow.pinging = false;
+  // Any answer from the client itself, an error such as UnknownMethod too,
+  // shows that it read everything sent before the ping.
+  if (reply.service() == client) {
+    flow.unconfirmed -= flow.atPing;
+  } else if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() != u"org.freedesktop.DBus.Error.NoReply"_qs &&
+             reply.errorName() != u"org.freedesktop.DBus.Error.Timeout"_qs) {
+    flows_.erase(found);  // the client has gone
+    return;
+  }
+  flow.atPing = 0;
+  if (flow.unconfirmed >= kPingAfterBytes) Ping(client);  // still behind, or silent: ask again
+}
+
+void TDdeServer::ForgetIdleFlows() {
+  for (auto it = flows_.begin(); it != flows_.end();) {
+    Flow& flow = it->second;
+    const bool idle = !flow.pinging && !flow.recent;
+    flow.recent = false;
+    it = idle ? flows_.erase(it) : std::next(it);
+  }
+  if (flows_.empty()) flowSweep_->stop();
 }
 
 // ---- TDdeServerConv

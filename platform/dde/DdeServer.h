@@ -17,11 +17,23 @@
 // What the server answers to each transaction, its errors, conversation 0
 // and the advise signals are the protocol's rules, written down once in
 // docs/dde-interface.xml; this layer implements them.
+//
+// What one client leaves unread is bounded: replies and signals to a client
+// are counted, and once kPingAfterBytes of them wait unconfirmed the client
+// is pinged (org.freedesktop.DBus.Peer.Ping, which every bus library answers
+// when it reads its socket; the bus delivers in order, so the answer confirms
+// everything sent before). A client with kMaxUnreadBytesPerClient
+// unconfirmed gets nothing more: its transactions are dropped unanswered and
+// its advises not sent, until it reads. So a client that does not read loses
+// its own service, while the bus, which holds everything the server sends it
+// for that client, never holds enough of it to stop taking the server's
+// messages for everyone else.
 #pragma once
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,13 +41,23 @@
 #include <string_view>
 #include <vector>
 
+class QDBusMessage;
 class QDBusServiceWatcher;
+class QTimer;
 class TDdeServerConv;
 class TDdeServerItem;
 namespace dde {
 class ServerObject;
 class TopicObject;
 }  // namespace dde
+
+// No real client comes near these (linkprobe holds one conversation, and
+// reads what it is sent at once).
+inline constexpr std::size_t kMaxConversationsPerClient = 64;
+inline constexpr std::int64_t kPingAfterBytes = 1 << 20;
+inline constexpr std::int64_t kMaxUnreadBytesPerClient = 16 << 20;
+// How long a ping may go unanswered before it is sent again.
+inline constexpr int kPingTimeoutMs = 10000;
 
 class TDdeServer {
  public:
@@ -75,6 +97,27 @@ class TDdeServer {
   void ClientOpened(const QString& client);
   void ClientClosed(const QString& client);
   void ClientVanished(const QString& client);
+  // The conversations a client holds now, over all topics.
+  std::size_t ClientConversations(const QString& client) const;
+
+  // Counts `bytes` about to be sent to `client`; false, counting nothing,
+  // when that would leave more than kMaxUnreadBytesPerClient unconfirmed (the
+  // caller then sends nothing).
+  bool MaySend(const QString& client, std::int64_t bytes);
+  void Ping(const QString& client);
+  void PingAnswered(const QString& client, const QDBusMessage& reply);
+  // Forgets the counts of clients sent nothing for a while with no ping
+  // out: each was below kPingAfterBytes.
+  void ForgetIdleFlows();
+
+  struct Flow {
+    std::int64_t unconfirmed = 0;  // bytes sent and not known to be read
+    std::int64_t atPing = 0;       // of those, the ones sent before the ping out
+    bool pinging = false;
+    bool recent = true;  // sent something since the last look of ForgetIdleFlows
+  };
+  std::map<QString, Flow> flows_;
+  std::unique_ptr<QTimer> flowSweep_;
 
   std::string service_;
   QDBusConnection bus_;

@@ -12,6 +12,16 @@
 #include "ErrorBox.h"
 
 namespace dde {
+namespace {
+
+// The size of CfTextFromLines(lines), without building it.
+qsizetype CfTextSize(const std::vector<std::string>& lines) {
+  qsizetype size = 1;
+  for (const std::string& line : lines) size += static_cast<qsizetype>(line.size()) + 2;
+  return size;
+}
+
+}  // namespace
 
 QDBusArgument& operator<<(QDBusArgument& out, const NamePair& pair) {
   out.beginStructure();
@@ -31,6 +41,10 @@ ServerObject::ServerObject(TDdeServer& server) : server_(server) {}
 
 NamePairs ServerObject::WildConnect(const QString& service, const QString& topic) {
   NamePairs pairs;
+  if (!server_.MaySend(message().service(), kMessageOverheadBytes)) {
+    setDelayedReply(true);  // it reads nothing: no reply
+    return pairs;
+  }
   if (topic.isEmpty()) return pairs;
   if (!service.isEmpty() && !SameName(ToCp932(service), server_.Service())) return pairs;
   for (const TDdeServerConv* conv : server_.convs_) {
@@ -55,11 +69,19 @@ void TopicObject::DropClient(const QString& client) {
   std::erase_if(conversations_, [&](const auto& entry) { return entry.second.client == client; });
 }
 
-void TopicObject::SendTo(const QString& client, const char* signal, const QList<QVariant>& arguments) {
+void TopicObject::SendTo(const QString& client, const char* signal, const QList<QVariant>& arguments,
+                         qsizetype dataBytes) {
+  if (!server_.MaySend(client, kMessageOverheadBytes + dataBytes)) return;
   QDBusMessage message = QDBusMessage::createTargetedSignal(client, path_, kConversationInterface,
                                                             QString::fromLatin1(signal));
   message.setArguments(arguments);
   server_.bus_.send(message);
+}
+
+bool TopicObject::Admit(qsizetype dataBytes) {
+  if (server_.MaySend(message().service(), kMessageOverheadBytes + dataBytes)) return true;
+  setDelayedReply(true);  // it reads nothing: no reply
+  return false;
 }
 
 TopicObject::Conversation* TopicObject::Own(uint conversation, Conversation& scratch) {
@@ -88,14 +110,20 @@ TDdeServerItem* TopicObject::Item(const QString& item, uint format, const char* 
 }
 
 uint TopicObject::Connect() {
-  const uint number = server_.NextConversation();
+  if (!Admit()) return 0;
   const QString client = message().service();
+  if (server_.ClientConversations(client) >= kMaxConversationsPerClient) {
+    sendErrorReply(kErrorRefused, u"a client holds at most %1 conversations"_qs.arg(kMaxConversationsPerClient));
+    return 0;
+  }
+  const uint number = server_.NextConversation();
   conversations_[number] = Conversation{client, {}};
   server_.ClientOpened(client);
   return number;
 }
 
 void TopicObject::Disconnect(uint conversation) {
+  if (!Admit()) return;
   Conversation scratch;
   if (conversation == 0) {
     sendErrorReply(kErrorNoConversation, u"conversation 0 is never open"_qs);
@@ -107,15 +135,18 @@ void TopicObject::Disconnect(uint conversation) {
 }
 
 QByteArray TopicObject::Request(uint conversation, const QString& item, uint format) {
+  if (!Admit()) return {};
   Conversation scratch;
   if (!Own(conversation, scratch)) return {};
   const TDdeServerItem* found = Item(item, format, kErrorNotProcessed);
   if (!found) return {};
+  if (!Admit(CfTextSize(found->Lines()))) return {};
   const std::string data = CfTextFromLines(found->Lines());
   return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
 }
 
 void TopicObject::AdviseStart(uint conversation, const QString& item, uint format, bool hot) {
+  if (!Admit()) return;
   Conversation scratch;
   if (conversation == 0) {
     sendErrorReply(kErrorNoConversation, u"an advise loop needs an open conversation"_qs);
@@ -127,6 +158,7 @@ void TopicObject::AdviseStart(uint conversation, const QString& item, uint forma
 }
 
 void TopicObject::AdviseStop(uint conversation, const QString& item, uint format) {
+  if (!Admit()) return;
   Conversation scratch;
   if (conversation == 0) {
     sendErrorReply(kErrorNoConversation, u"an advise loop needs an open conversation"_qs);
@@ -140,6 +172,7 @@ void TopicObject::AdviseStop(uint conversation, const QString& item, uint format
 }
 
 void TopicObject::Poke(uint conversation, const QString& item, uint format, const QByteArray& data) {
+  if (!Admit()) return;
   Conversation scratch;
   if (!Own(conversation, scratch)) return;
   if (static_cast<std::size_t>(data.size()) > kMaxTransactionBytes) {
@@ -152,6 +185,7 @@ void TopicObject::Poke(uint conversation, const QString& item, uint format, cons
 }
 
 void TopicObject::Execute(uint conversation, const QByteArray& command) {
+  if (!Admit()) return;
   Conversation scratch;
   if (!Own(conversation, scratch)) return;
   if (static_cast<std::size_t>(command.size()) > kMaxTransactionBytes) {
@@ -173,8 +207,8 @@ void TopicObject::PostAdvise(const QString& item, const QByteArray& data) {
   for (const auto& [number, conversation] : conversations_) {
     const auto loop = conversation.loops.find(item);
     if (loop == conversation.loops.end()) continue;
-    SendTo(conversation.client, "Advise",
-           {number, item, kCfText, loop->second ? hotData : QByteArray()});
+    const QByteArray sent = loop->second ? hotData : QByteArray();
+    SendTo(conversation.client, "Advise", {number, item, kCfText, sent}, sent.size());
   }
 }
 

@@ -42,6 +42,9 @@ class ServerObject : public QObject, protected QDBusContext {
   TDdeServer& server_;
 };
 
+// What a message costs beyond its data: header, names, the other arguments.
+inline constexpr qsizetype kMessageOverheadBytes = 256;
+
 // One topic's object, holding the topic's open conversations.
 class TopicObject : public QObject, protected QDBusContext {
   Q_OBJECT
@@ -86,7 +89,10 @@ class TopicObject : public QObject, protected QDBusContext {
   // The item for a request, poke or advise start, or null after answering
   // `error`.
   ::TDdeServerItem* Item(const QString& item, uint format, const char* error);
-  void SendTo(const QString& client, const char* signal, const QList<QVariant>& arguments);
+  void SendTo(const QString& client, const char* signal, const QList<QVariant>& arguments, qsizetype dataBytes = 0);
+  // Whether the caller may be sent a reply carrying `dataBytes`: when it
+  // already has too much unread, the call is dropped without a reply.
+  bool Admit(qsizetype dataBytes = 0);
 
   TDdeServer& server_;
   TDdeServerConv& conv_;

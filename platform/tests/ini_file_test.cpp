@@ -1,9 +1,14 @@
 // Integer keys in an INI file: reading with defaults, and writing that keeps
 // everything else in the file.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "Cp932.h"
 #include "Exception.h"
@@ -73,6 +78,78 @@ TEST_F(IniFileTest, AnUnwritableFileThrowsWithItsPath) {
   } catch (const Exception& e) {
     EXPECT_EQ(FromCp932(e.message()), bad + u" に書き込めません"_qs);
   }
+}
+
+TEST_F(IniFileTest, AByteOrderMarkIsNoPartOfTheFirstSection) {
+  write("\xEF\xBB\xBF[FORM]\ntop=5\n[Other]\nx=1\n");
+  TIniFile ini(path());
+  EXPECT_EQ(ini.ReadInteger("FORM", "top", -1), 5);
+  ini.WriteIntegers("FORM", {{"top", 6}, {"left", 7}});
+  EXPECT_EQ(read(), "\xEF\xBB\xBF[FORM]\ntop=6\nleft=7\n[Other]\nx=1\n");
+}
+
+TEST_F(IniFileTest, SeveralKeysInOneWriteKeepTheFilesPermissions) {
+  write("[FORM]\nleft=1\n");
+  ASSERT_EQ(chmod(QFile::encodeName(path()).constData(), 0640), 0);
+  TIniFile(path()).WriteIntegers("FORM", {{"top", 1}, {"left", 2}, {"width", 3}, {"height", 4}});
+  EXPECT_EQ(read(), "[FORM]\nleft=2\ntop=1\nwidth=3\nheight=4\n");
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(path()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"settings.ini"_qs})
+      << "no temporary file is left";
+}
+
+TEST_F(IniFileTest, AFileOverTheBoundIsNeitherReadNorRewritten) {
+  QByteArray big = "[FORM]\ntop=5\n";
+  big.append(QByteArray(static_cast<qsizetype>(TIniFile::kMaxBytes), ';'));
+  write(big);
+  TIniFile ini(path());
+  EXPECT_EQ(ini.ReadInteger("FORM", "top", -1), -1);
+  EXPECT_THROW(ini.WriteIntegers("FORM", {{"top", 1}}), Exception);
+  EXPECT_EQ(read(), big);
+}
+
+// A real file system with no room left: a small tmpfs (mounting one takes
+// the right to, as root has), filled to the last byte.
+TEST_F(IniFileTest, AFullDiskLeavesTheOldFileWholeAndIsReported) {
+  const QString mountPoint = dir.filePath("small");
+  ASSERT_TRUE(QDir().mkpath(mountPoint));
+  const QByteArray where = QFile::encodeName(mountPoint);
+  if (mount("quotio-test", where.constData(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
+  }
+  struct Unmount {
+    QByteArray at;
+    ~Unmount() { umount2(at.constData(), MNT_DETACH); }
+  } unmount{where};
+
+  const QString settings = mountPoint + u"/quotio.ini"_qs;
+  QByteArray old = "; kept\n[Recent]\nfile=a.txt\n\n[FORM]\ntop=1\nleft=2\nwidth=300\nheight=163\n";
+  for (int i = 0; i < 200; ++i) old += "; a comment that fills the file a little more, line " + QByteArray::number(i) + "\n";
+  {
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(old), old.size());
+  }
+  QFile filler(mountPoint + u"/filler"_qs);
+  ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  const QByteArray block(4096, 'x');
+  while (filler.write(block) == block.size()) {
+  }
+  filler.close();
+
+  TIniFile ini(settings);
+  try {
+    ini.WriteIntegers("FORM", {{"top", 10}, {"left", 20}, {"width", 400}, {"height", 170}});
+    FAIL() << "a write to a full disk succeeded";
+  } catch (const Exception& e) {
+    EXPECT_EQ(FromCp932(e.message()), settings + u" に書き込めません"_qs);
+  }
+  QFile after(settings);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), old) << "the old file stays whole";
+  EXPECT_EQ(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// The socket of the server's bus connection, watched so that its reading
+// never stops for good.
+//
+// QtDBus reads the connection on its own thread and delivers each transaction
+// to the main thread as an event, which holds the bus library's message until
+// it has been handled. The bus library (libdbus) counts the bytes of messages
+// it has received and not yet freed, and at its limit (63 MiB) turns its read
+// watch off, to turn it on again once enough of them are freed. That is
+// always on the thread that frees the last message: the main thread. There
+// QtDBus's watch toggle calls QSocketNotifier::setEnabled on a notifier of its
+// own thread, which Qt refuses ("Socket notifiers cannot be enabled or
+// disabled from another thread"), while the library now believes the watch
+// on: nothing is read from the bus any more, for good, and the server keeps
+// its name while it answers no one. The same holds for the write watch once
+// the socket to the bus is full.
+//
+// ServeBusConnectionIo replaces the connection's watch functions with ones
+// that carry every change to QtDBus's thread, where their notifiers live and
+// where the socket has always been read, whichever thread the library calls
+// them from. Reading stops at the library's limit and resumes as before, now
+// for certain, so what a flooding client has sent beyond it waits at the bus,
+// not in the server.
+#pragma once
+
+class QDBusConnection;
+
+namespace dde {
+
+// From now until the end of the process, `bus`'s socket is watched by these
+// functions. QtDBus goes on reading, timing out and dispatching messages on
+// its thread as before. Call from any thread but QtDBus's; again for the
+// same connection does nothing; a connection that is not connected is left
+// alone.
+void ServeBusConnectionIo(const QDBusConnection& bus);
+
+}  // namespace dde

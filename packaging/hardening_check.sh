@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Checks that every program in the given .deb packages is built with Debian's
+# hardening: a position-independent executable, full RELRO (read-only after
+# the relocations, all bound at start), the stack protector and
+# _FORTIFY_SOURCE's checked libc calls.
+#   hardening_check.sh PACKAGE.deb...
+set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failed=0
+for deb in "$@"; do
+  root=$work/$(basename "$deb")
+  dpkg-deb -x "$deb" "$root"
+  for program in "$root"/usr/bin/*; do
+    name="$(basename "$deb"): usr/bin/$(basename "$program")"
+    dynamic=$(readelf -dW "$program")
+    symbols=$(readelf --dyn-syms -W "$program" | awk '{print $8}')
+    missing=()
+    [[ $(readelf -hW "$program") =~ Type:[[:space:]]+DYN ]] && grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || missing+=(PIE)
+    readelf -lW "$program" | grep -q GNU_RELRO || missing+=(RELRO)
+    grep -Eq '\(BIND_NOW\)|FLAGS\).*BIND_NOW|FLAGS_1\).*NOW' <<<"$dynamic" || missing+=(BIND_NOW)
+    grep -q '^__stack_chk_fail' <<<"$symbols" || missing+=(stack-protector)
+    grep -Eq '^__[a-z0-9_]+_chk(@|$)' <<<"$(grep -v '^__stack_chk_fail' <<<"$symbols")" || missing+=(fortify)
+    if [[ ${#missing[@]} -gt 0 ]]; then
+      echo "$name: not hardened: ${missing[*]}"
+      failed=1
+    else
+      echo "$name: hardened (PIE, full RELRO, stack protector, fortify)"
+    fi
+  done
+done
+exit $failed

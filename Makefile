@@ -79,7 +79,7 @@ install: build
 # data folder.
 uninstall:
 	@test -f $(INSTALL_MANIFEST) || { echo "$(INSTALL_MANIFEST): no list of installed files"; exit 1; }
-	@while IFS= read -r f; do rm -fv "$$f"; done < $(INSTALL_MANIFEST)
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -fv "$$f"; done < $(INSTALL_MANIFEST)  # no newline after the last
 	@grep '/share/quotio/quotio.html$$' $(INSTALL_MANIFEST) | xargs -r -d '\n' dirname | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
 	rm -f $(INSTALL_MANIFEST)
 

@@ -5,11 +5,13 @@
 # protector, and format strings that cannot come from data. Every build but
 # the sanitizer and fuzzing ones takes them, so the tests run the code that
 # ships.
+#
+# Debian's compiler makes position-independent executables by default, so
+# dpkg-buildflags adds no flag for them and neither is one added here (CMake's
+# POSITION_INDEPENDENT_CODE would build the static libraries with -fPIC,
+# slower than -fPIE). packaging/hardening_check.sh checks the result.
 include(CheckCXXCompilerFlag)
-include(CheckPIESupported)
 
-check_pie_supported(LANGUAGES CXX)
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
 foreach(flag -fstack-clash-protection -fcf-protection)
   string(MAKE_C_IDENTIFIER "quotio_has${flag}" has_flag)

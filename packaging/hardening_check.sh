@@ -2,9 +2,13 @@
 # Checks that every program in the given .deb packages is built with Debian's
 # hardening: a position-independent executable, full RELRO (read-only after
 # the relocations, all bound at start), the stack protector and
-# _FORTIFY_SOURCE's checked libc calls.
+# _FORTIFY_SOURCE's checked libc calls (as lintian judges it: a program that
+# calls a libc function with a checked variant calls at least one checked
+# variant; memcpy, memmove and memset stay unchecked wherever the compiler
+# cannot know the size, so they prove nothing).
 #   hardening_check.sh PACKAGE.deb...
 set -euo pipefail
+fortifiable='asprintf|confstr|dprintf|fgets|fprintf|fread|getcwd|getgroups|gethostname|getlogin_r|mbstowcs|mbsrtowcs|pread|pread64|printf|read|readlink|readlinkat|realpath|recv|recvfrom|snprintf|sprintf|stpcpy|stpncpy|strcat|strcpy|strncat|strncpy|swprintf|ttyname_r|vasprintf|vdprintf|vfprintf|vprintf|vsnprintf|vsprintf|wcrtomb|wcscat|wcscpy|wcsncpy|wcstombs|wctomb|wprintf'
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -21,7 +25,10 @@ for deb in "$@"; do
     readelf -lW "$program" | grep -q GNU_RELRO || missing+=(RELRO)
     grep -Eq '\(BIND_NOW\)|FLAGS\).*BIND_NOW|FLAGS_1\).*NOW' <<<"$dynamic" || missing+=(BIND_NOW)
     grep -q '^__stack_chk_fail' <<<"$symbols" || missing+=(stack-protector)
-    grep -Eq '^__[a-z0-9_]+_chk(@|$)' <<<"$(grep -v '^__stack_chk_fail' <<<"$symbols")" || missing+=(fortify)
+    if grep -Eq "^($fortifiable)(@|\$)" <<<"$symbols" &&
+      ! grep -v '^__stack_chk_fail' <<<"$symbols" | grep -Eq '^__[a-z0-9_]+_chk(@|$)'; then
+      missing+=(fortify)
+    fi
     if [[ ${#missing[@]} -gt 0 ]]; then
       echo "$name: not hardened: ${missing[*]}"
       failed=1

@@ -7,7 +7,7 @@
 # variant; memcpy, memmove and memset stay unchecked wherever the compiler
 # cannot know the size, so they prove nothing).
 #   hardening_check.sh PACKAGE.deb...
-set -euo pipefail
+set -euo pipefail  # no pipe into grep -q below: pipefail would take its early exit for a failure
 fortifiable='asprintf|confstr|dprintf|fgets|fprintf|fread|getcwd|getgroups|gethostname|getlogin_r|mbstowcs|mbsrtowcs|pread|pread64|printf|read|readlink|readlinkat|realpath|recv|recvfrom|snprintf|sprintf|stpcpy|stpncpy|strcat|strcpy|strncat|strncpy|swprintf|ttyname_r|vasprintf|vdprintf|vfprintf|vprintf|vsnprintf|vsprintf|wcrtomb|wcscat|wcscpy|wcsncpy|wcstombs|wctomb|wprintf'
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,11 +22,11 @@ for deb in "$@"; do
     symbols=$(readelf --dyn-syms -W "$program" | awk '{print $8}')
     missing=()
     [[ $(readelf -hW "$program") =~ Type:[[:space:]]+DYN ]] && grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || missing+=(PIE)
-    readelf -lW "$program" | grep -q GNU_RELRO || missing+=(RELRO)
+    grep -q GNU_RELRO <<<"$(readelf -lW "$program")" || missing+=(RELRO)
     grep -Eq '\(BIND_NOW\)|FLAGS\).*BIND_NOW|FLAGS_1\).*NOW' <<<"$dynamic" || missing+=(BIND_NOW)
     grep -q '^__stack_chk_fail' <<<"$symbols" || missing+=(stack-protector)
-    if grep -Eq "^($fortifiable)(@|\$)" <<<"$symbols" &&
-      ! grep -v '^__stack_chk_fail' <<<"$symbols" | grep -Eq '^__[a-z0-9_]+_chk(@|$)'; then
+    checked=$(grep -v '^__stack_chk_fail' <<<"$symbols" || true)
+    if grep -Eq "^($fortifiable)(@|\$)" <<<"$symbols" && ! grep -Eq '^__[a-z0-9_]+_chk(@|$)' <<<"$checked"; then
       missing+=(fortify)
     fi
     if [[ ${#missing[@]} -gt 0 ]]; then

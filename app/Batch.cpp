@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "BatchReader.h"
 #include "BatchWriter.h"
+#include "InOutError.h"
 #include "requests.h"
 
 namespace {
@@ -35,6 +37,17 @@ class WriteSignalsAsErrors {
   struct sigaction oldFileSize_ {};
 };
 
+// f(), with an input/output error it raises marked as one of `file`.
+template <class F>
+decltype(auto) OnFile(const std::string& file, F&& f) {
+  try {
+    return std::forward<F>(f)();
+  } catch (EInOutError& e) {
+    e.SetFile(file);
+    throw;
+  }
+}
+
 // Puts /dev/null, opened with `mode`, on `fd` when it is closed.
 void OccupyIfClosed(int fd, int mode) {
   if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
@@ -53,23 +66,27 @@ void ReserveClosedStandardStreams() {
   OccupyIfClosed(STDERR_FILENO, O_WRONLY);
 }
 
-void RunBatch(const std::vector<std::string>& parameters) {
+void RunBatch(const std::vector<std::string>& parameters, BatchText* text) {
   if (parameters.empty()) return;
   const std::string& inputName = parameters[0];
   const std::string outputName = parameters.size() > 1 ? parameters[1] : std::string();
 
   WriteSignalsAsErrors signalGuard;
-  BatchReader input(inputName);
-  BatchWriter output(outputName, input.Identity());
-  std::string line;
-  while (input.NextLine(line)) {
-    output.Write(line);
+  BatchReader input = OnFile(inputName, [&] { return BatchReader(inputName); });
+  BatchWriter output = OnFile(outputName, [&] { return BatchWriter(outputName, input.Identity()); });
+  const std::string_view lineEnd = text ? text->LineEnd() : "\r\n";
+  const auto write = [&](std::string_view bytes) { OnFile(outputName, [&] { output.Write(bytes); }); };
+  std::string line, evaluated, echo;
+  while (OnFile(inputName, [&] { return input.NextLine(line); })) {
+    if (text) text->ReadLine(line, evaluated, echo);
+    write(text ? echo : line);
     if (line.front() != '#') {
-      output.Write(" = ");
-      output.Write(EvaluateToText(line));
+      write(" = ");
+      const std::string result = EvaluateToText(text ? evaluated : line);
+      write(text ? text->Output(result) : result);
     }
-    output.EndLine();
+    OnFile(outputName, [&] { output.EndLine(lineEnd); });
   }
-  input.Close();
-  output.Close();
+  OnFile(inputName, [&] { input.Close(); });
+  OnFile(outputName, [&] { output.Close(); });
 }

@@ -3,7 +3,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+// How the text of a batch's files meets the CP932 the calculator works in.
+// Without one, RunBatch reads and writes the bytes as they are, with CR LF.
+class BatchText {
+ public:
+  virtual ~BatchText() = default;
+  // For an input line (the file's bytes, starting above byte 32): the CP932
+  // text to evaluate in `evaluated`, the bytes to echo to the output in `echo`.
+  virtual void ReadLine(const std::string& line, std::string& evaluated, std::string& echo) = 0;
+  // The output's bytes for a CP932 result text.
+  virtual std::string Output(const std::string& cp932) = 0;
+  // What ends each output line.
+  virtual std::string_view LineEnd() const = 0;
+};
 
 // Evaluates the file named by parameters[0] line by line into the file named by parameters[1]
 // (missing or empty: standard output). Further parameters are ignored. Throws EInOutError.
@@ -12,12 +27,15 @@
 // file-name bytes. Input lines are skipped past bytes 0 to 32 (except 26); a
 // line ends at CR LF, a lone CR or a lone LF; a Ctrl-Z byte ends the input.
 // A line starting with "#" is copied, any other becomes "<line> = <result>"
-// with EvaluateToText's result; every output line ends with CR LF. Bytes are
-// neither transcoded nor held whole in memory. A missing input creates no
-// output; an output naming the input file itself is refused (code 32) before
-// anything is truncated; after an error inside the loop the lines written so
-// far stay in the output.
-void RunBatch(const std::vector<std::string>& parameters);
+// with EvaluateToText's result; every output line ends with CR LF. Without
+// `text` bytes are not transcoded; with it, `text` converts each line and
+// result and chooses the line end. Nothing is held whole in memory. A
+// missing input creates no output; an output naming the input file itself
+// is refused (code 32) before anything is truncated; after an error inside
+// the loop the lines written so far stay in the output. An EInOutError
+// names the file it concerns (EInOutError::file(), as given, so empty for a
+// standard stream).
+void RunBatch(const std::vector<std::string>& parameters, BatchText* text = nullptr);
 
 // Occupies a closed standard input or output with /dev/null opened the wrong
 // way round (input write-only, output read-only). A descriptor left closed

@@ -3,11 +3,11 @@
 #include "Batch.h"
 #include "ErrorBox.h"
 
-int RunBatchWithoutWindow(const std::vector<std::string>& parameters) {
+int RunBatchWithoutWindow(const std::vector<std::string>& parameters, BatchText* text) {
   const ErrorBoxPresenter previous = SetErrorBoxPresenter(WriteErrorBoxToStandardError);
   bool completed = true;
   try {
-    RunBatch(parameters);
+    RunBatch(parameters, text);
   } catch (...) {
     ShowCurrentException();
     completed = false;

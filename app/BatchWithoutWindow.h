@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-// Runs RunBatch over the parameters. A failure writes what the error box
+class BatchText;
+
+// Runs RunBatch over the parameters (and `text`, when given). A failure writes what the error box
 // would show, in UTF-8 and with a line end, to standard error. Returns the
 // program's exit status: 0 when the batch completed, 1 when it stopped with
 // an error.
-int RunBatchWithoutWindow(const std::vector<std::string>& parameters);
+int RunBatchWithoutWindow(const std::vector<std::string>& parameters, BatchText* text = nullptr);

@@ -82,8 +82,8 @@ void BatchWriter::Write(std::string_view bytes) {
   buffer_.append(bytes);
 }
 
-void BatchWriter::EndLine() {
-  Write("\r\n");
+void BatchWriter::EndLine(std::string_view lineEnd) {
+  Write(lineEnd);
   if (lineByLine_) Flush();
 }
 

@@ -29,9 +29,9 @@ class BatchWriter {
 
   // Appends bytes. Throws EInOutError when a write fails.
   void Write(std::string_view bytes);
-  // Appends CR LF. A terminal, pipe or socket receives each line as it ends;
+  // Appends the line end (CR LF unless told). A terminal, pipe or socket receives each line as it ends;
   // a file is written buffer by buffer.
-  void EndLine();
+  void EndLine(std::string_view lineEnd = "\r\n");
   // Writes out the buffer and closes the file; standard output stays open.
   // Throws EInOutError when either fails.
   void Close();

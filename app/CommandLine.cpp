@@ -1,6 +1,9 @@
 #include "CommandLine.h"
 
+#include <string_view>
 #include <utility>
+
+#include "Batch.h"
 
 namespace {
 
@@ -9,12 +12,148 @@ std::vector<std::string>& Parameters() {
   return parameters;
 }
 
+std::unique_ptr<BatchText>& Text() {
+  static std::unique_ptr<BatchText> text;
+  return text;
+}
+
+// Qt's command-line options (QGuiApplication, QApplication and the X11
+// platform), which QApplication takes out of argv itself.
+constexpr std::string_view kQtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "session", "style", "stylesheet", "display", "geometry", "title", "icon", "qmljsdebugger"};
+constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+// The program's long options; an unambiguous beginning of one stands for it.
+constexpr std::string_view kLongOptions[] = {"--help", "--version", "--batch", "--eval", "--form", "--encoding"};
+
+// The long option `name` stands for: itself, or the one it is the beginning
+// of. Empty when it is none, or the beginning of more than one.
+std::string_view LongOption(std::string_view name) {
+  std::string_view found;
+  for (const std::string_view o : kLongOptions) {
+    if (o == name) return o;
+    if (o.starts_with(name)) {
+      if (!found.empty()) return {};
+      found = o;
+    }
+  }
+  return found;
+}
+
+// The name of a Qt option ("-platform", "--style=x": platform, style), or
+// empty when `arg` is none.
+std::string_view QtOptionName(std::string_view arg, bool& takesValue, bool& valueAttached) {
+  if (arg.size() < 2 || arg[0] != '-') return {};
+  arg.remove_prefix(arg[1] == '-' ? 2 : 1);
+  const std::size_t equals = arg.find('=');
+  valueAttached = equals != std::string_view::npos;
+  const std::string_view name = arg.substr(0, equals);
+  for (const std::string_view o : kQtOptionsWithValue)
+    if (name == o) return takesValue = true, name;
+  for (const std::string_view o : kQtFlags)
+    if (name == o && !valueAttached) return takesValue = false, name;
+  return {};
+}
+
+std::optional<ResultForm> ParseForm(std::string_view name) {
+  if (name == "calc") return ResultForm::Fraction;
+  if (name == "frac") return ResultForm::Float;
+  if (name == "tai") return ResultForm::Mixed;
+  if (name == "decimal") return ResultForm::Decimal;
+  return std::nullopt;
+}
+
+Invocation Failure(std::string error) {
+  Invocation invocation;
+  invocation.mode = Invocation::Mode::Error;
+  invocation.error = std::move(error);
+  return invocation;
+}
+
 }  // namespace
 
-std::vector<std::string> ParametersFromArgv(int argc, const char* const* argv) {
-  std::vector<std::string> parameters;
-  for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
-  return parameters;
+Invocation ParseCommandLine(int argc, const char* const* argv) {
+  Invocation result;
+  bool help = false, version = false, batch = false, formGiven = false;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+      result.files.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    bool takesValue = false, valueAttached = false;
+    if (!QtOptionName(arg, takesValue, valueAttached).empty()) {
+      if (takesValue && !valueAttached) ++i;  // its value, also Qt's
+      continue;
+    }
+
+    // The option's name and, when it takes one, its value.
+    std::string name;
+    std::optional<std::string> value;
+    if (arg.starts_with("--")) {
+      const std::size_t equals = arg.find('=');
+      name = std::string(arg.substr(0, equals));
+      const std::string_view full = LongOption(name);
+      if (full.empty()) {
+        bool ambiguous = false;
+        for (const std::string_view o : kLongOptions) ambiguous |= o.starts_with(name) && o != name;
+        return Failure(ambiguous ? "option '" + name + "' is ambiguous" : "unrecognized option '" + name + "'");
+      }
+      name = std::string(full);
+      if (equals != std::string_view::npos) value = std::string(arg.substr(equals + 1));
+    } else {
+      name = std::string(arg.substr(0, 2));
+      if (arg.size() > 2) {
+        if (name != "-e") return Failure("invalid option -- '" + std::string(arg.substr(1)) + "'");
+        value = std::string(arg.substr(2));
+      }
+    }
+    const bool needsValue = name == "-e" || name == "--eval" || name == "--form" || name == "--encoding";
+    const bool isFlag = name == "--help" || name == "--version" || name == "-b" || name == "--batch";
+    if (!needsValue && !isFlag) return Failure("invalid option -- '" + name.substr(1) + "'");
+    if (isFlag && value) return Failure("option '" + name + "' doesn't allow an argument");
+    if (needsValue && !value) {
+      if (i + 1 >= argc) return Failure("option '" + name + "' requires an argument");
+      value = argv[++i];
+    }
+
+    if (name == "--help") help = true;
+    else if (name == "--version") version = true;
+    else if (name == "-b" || name == "--batch") batch = true;
+    else if (name == "-e" || name == "--eval") result.expressions.push_back(*value);
+    else if (name == "--form") {
+      const std::optional<ResultForm> form = ParseForm(*value);
+      if (!form) return Failure("invalid form '" + *value + "' (calc, frac, tai or decimal)");
+      result.form = *form;
+      formGiven = true;
+    } else if (name == "--encoding") {
+      result.encoding = ParseFileEncoding(*value);
+      if (!result.encoding) return Failure("invalid encoding '" + *value + "' (cp932 or utf-8)");
+    }
+  }
+
+  using Mode = Invocation::Mode;
+  if (help) result.mode = Mode::Help;
+  else if (version) result.mode = Mode::Version;
+  else if (batch && !result.expressions.empty()) return Failure("-e and -b cannot be used together");
+  else if (!result.expressions.empty()) {
+    if (!result.files.empty()) return Failure("extra operand '" + result.files.front() + "' after -e");
+    result.mode = Mode::Evaluate;
+  } else if (formGiven) return Failure("--form applies to -e only");
+  else if (batch) {
+    if (result.files.empty()) return Failure("-b needs an input file ('-' for standard input)");
+    if (result.files.size() > 2) return Failure("extra operand '" + result.files[2] + "' after -b IN OUT");
+    result.mode = Mode::Batch;
+  } else {
+    result.mode = result.files.empty() ? Mode::Window : Mode::PlainBatch;
+  }
+  return result;
 }
 
 const std::vector<std::string>& CommandLineParameters() { return Parameters(); }
@@ -22,3 +161,7 @@ const std::vector<std::string>& CommandLineParameters() { return Parameters(); }
 void SetCommandLineParameters(std::vector<std::string> parameters) {
   Parameters() = std::move(parameters);
 }
+
+BatchText* CommandLineBatchText() { return Text().get(); }
+
+void SetCommandLineBatchText(std::unique_ptr<BatchText> text) { Text() = std::move(text); }

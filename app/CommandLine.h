@@ -1,15 +1,50 @@
-// The program's command-line parameters, as the batch mode and the first show
-// of the window read them.
+// The program's command line: what it asks for (the window, the plain batch
+// form, evaluations, a windowless batch, help), and the parameters the batch
+// mode and the first show of the window read.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-// The parameters after the program name, as native file-name bytes. Call
-// after QApplication has taken its own options (-platform, -style...) out of
-// argc and argv, so that only the program's parameters remain.
-std::vector<std::string> ParametersFromArgv(int argc, const char* const* argv);
+#include "FileEncoding.h"
+#include "requests.h"
 
-// The parameters the program block recorded; empty until it records them.
+class BatchText;
+
+// What a command line asks for.
+struct Invocation {
+  enum class Mode {
+    Window,      // no parameters: the calculator
+    PlainBatch,  // IN [OUT] [...]: the batch, then the calculator
+    Evaluate,    // -e EXPR...: the results on standard output
+    Batch,       // -b IN [OUT]: the batch alone
+    Help,        // --help
+    Version,     // --version
+    Error,       // a command line the program does not understand
+  };
+  Mode mode = Mode::Window;
+  std::vector<std::string> expressions;     // of -e, in order
+  ResultForm form = ResultForm::Fraction;   // of --form
+  std::optional<FileEncoding> encoding;     // of --encoding
+  std::vector<std::string> files;           // the operands: file names, "-"
+  std::string error;                        // Mode::Error: what is wrong, one line
+};
+
+// Reads argv as main() received it. Options follow the GNU conventions:
+// "--eval=X", "--eval X", "-eX", "-e X"; "--ev" for "--eval" (any
+// unambiguous beginning); "--" ends the options; "-" alone is an operand. Qt's own options (-platform NAME, -style NAME, -reverse...)
+// are known and left for QApplication. --help and --version win over
+// everything after a command line without errors.
+Invocation ParseCommandLine(int argc, const char* const* argv);
+
+// The parameters the program block recorded (the operands of the plain form,
+// as native file-name bytes); empty until it records them.
 const std::vector<std::string>& CommandLineParameters();
 void SetCommandLineParameters(std::vector<std::string> parameters);
+
+// How the window's batch converts its files' text; null (bytes as they are)
+// until the program block sets it.
+BatchText* CommandLineBatchText();
+void SetCommandLineBatchText(std::unique_ptr<BatchText> text);

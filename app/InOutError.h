@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "Exception.h"
 
@@ -40,7 +41,12 @@ class EInOutError : public Exception {
   explicit EInOutError(int code) : Exception(InOutErrorMessage(code)), code_(code) {}
 
   int code() const noexcept { return code_; }
+  // The name of the file the error concerns, when the raiser knows it; empty
+  // otherwise.
+  const std::string& file() const noexcept { return file_; }
+  void SetFile(std::string file) { file_ = std::move(file); }
 
  private:
   int code_;
+  std::string file_;
 };

@@ -355,7 +355,7 @@ void Tfquotio::saveSettings() {
   ini.WriteInteger(kSection, "height", height());
 }
 
-void Tfquotio::runBatch() { RunBatch(CommandLineParameters()); }
+void Tfquotio::runBatch() { RunBatch(CommandLineParameters(), CommandLineBatchText()); }
 
 void Tfquotio::maceval(TDdeServerConv*, const std::vector<std::string>& Msg) {
   if (std::optional<std::string> text = MacroResult(Msg, QTIO->Text())) QTIO->SetText(*text);

@@ -1,13 +1,16 @@
 // quotio: the exact fraction calculator. Started with file names, it first
 // evaluates the first file into the second (the batch mode), then works as
 // the interactive calculator until its window is closed. Without a display
-// it runs only the batch, on the command line.
+// it runs only the batch, on the command line. Its options (-e, -b, --help
+// and the others) make it a command-line tool that never opens a window.
 #include <QApplication>
+#include <clocale>
 #include <cstdio>
 
 #include "Batch.h"
 #include "BatchWithoutWindow.h"
 #include "CommandLine.h"
+#include "CommandLineTool.h"
 #include "Cp932.h"
 #include "DdeServer.h"
 #include "DisplayProbe.h"
@@ -23,9 +26,21 @@ int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard stream must not be taken
   // by the next file the program opens (a font, the window system's socket).
   ReserveClosedStandardStreams();
+  const Invocation invocation = ParseCommandLine(argc, argv);
+  using Mode = Invocation::Mode;
+  if (invocation.mode != Mode::Window && invocation.mode != Mode::PlainBatch) {
+    std::setlocale(LC_ALL, "");  // the encoding of the text, as QApplication would set it
+    return RunWithoutWindow(invocation);
+  }
   // Qt would end the process when it cannot reach the display; a batch needs
   // no window, so over ssh or in a script it still runs.
-  if (argc > 1 && !DisplayAvailable(argc, argv)) return RunBatchWithoutWindow(ParametersFromArgv(argc, argv));
+  if (!DisplayAvailable(argc, argv)) {
+    if (invocation.mode == Mode::PlainBatch) {
+      return RunBatchWithoutWindow(invocation.files, PlainBatchText(invocation).get());
+    }
+    std::fputs("quotio: no display available for the window (see quotio --help for use without one)\n", stderr);
+    return 1;
+  }
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   try {
     // The title shows on the task bar and as the caption of every error box.
@@ -35,7 +50,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(u"org.quotio.quotio"_qs);
     SetApplicationHelpFile(u"quotio.html"_qs);
     InstallFontSubstitutions();
-    SetCommandLineParameters(ParametersFromArgv(argc, argv));
+    SetCommandLineParameters(invocation.files);
+    SetCommandLineBatchText(PlainBatchText(invocation));
     QuitOnTerminationSignals();  // a logout still saves the settings
 
     // The evaluation service is registered before the window, whose

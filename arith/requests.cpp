@@ -8,10 +8,12 @@ namespace {
 // Evaluates expr with ";" appended into a fresh value and writes it with
 // form. Every failure of the Exception family becomes its message; any other
 // failure (running out of memory, say), also one while copying a message,
-// leaves the result empty. Nothing escapes.
+// leaves the result empty. Nothing escapes. `ok` tells whether the result is
+// the value's text.
 template <typename Form>
-std::string Evaluate(std::string_view expr, Form form) {
+std::string Evaluate(std::string_view expr, Form form, bool* ok) {
   std::string result;
+  *ok = false;
   try {
     try {
       TLoRational x;
@@ -22,25 +24,40 @@ std::string Evaluate(std::string_view expr, Form form) {
       StringStream stream(text);
       ParseExpression(x, stream);
       result = form(x);
+      *ok = true;
     } catch (const Exception& e) {
       result = e.message();
     }
   } catch (...) {
     result.clear();
+    *ok = false;
   }
   return result;
 }
 
 }  // namespace
 
-std::string EvaluateToText(std::string_view expr) {
-  return Evaluate(expr, [](const TLoRational& x) { return x.ToText(); });
+bool EvaluateInForm(std::string_view expr, ResultForm form, std::string& text) {
+  bool ok = false;
+  switch (form) {
+    case ResultForm::Fraction: text = Evaluate(expr, [](const TLoRational& x) { return x.ToText(); }, &ok); break;
+    case ResultForm::Float: text = Evaluate(expr, [](const TLoRational& x) { return x.ToFloatText(); }, &ok); break;
+    case ResultForm::Mixed: text = Evaluate(expr, [](const TLoRational& x) { return x.ToMixedText(); }, &ok); break;
+    case ResultForm::Decimal: text = Evaluate(expr, [](const TLoRational& x) { return x.ToDecimalText(); }, &ok); break;
+  }
+  return ok;
 }
 
-std::string EvaluateToFloatText(std::string_view expr) {
-  return Evaluate(expr, [](const TLoRational& x) { return x.ToFloatText(); });
+namespace {
+std::string Text(std::string_view expr, ResultForm form) {
+  std::string text;
+  EvaluateInForm(expr, form, text);
+  return text;
 }
+}  // namespace
 
-std::string EvaluateToMixedText(std::string_view expr) {
-  return Evaluate(expr, [](const TLoRational& x) { return x.ToMixedText(); });
-}
+std::string EvaluateToText(std::string_view expr) { return Text(expr, ResultForm::Fraction); }
+
+std::string EvaluateToFloatText(std::string_view expr) { return Text(expr, ResultForm::Float); }
+
+std::string EvaluateToMixedText(std::string_view expr) { return Text(expr, ResultForm::Mixed); }

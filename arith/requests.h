@@ -12,3 +12,15 @@ std::string EvaluateToText(std::string_view expr);
 std::string EvaluateToFloatText(std::string_view expr);
 // The mixed number.
 std::string EvaluateToMixedText(std::string_view expr);
+
+// The forms a result can be written in: the reduced fraction (EvaluateToText),
+// the floating decimal (EvaluateToFloatText), the mixed number
+// (EvaluateToMixedText) and the exact decimal expansion the window's decimal
+// button shows (ToDecimalText).
+enum class ResultForm { Fraction, Float, Mixed, Decimal };
+
+// expr evaluated and written in `form`, for a caller that must tell a result
+// from a failure (a command line's exit status). Returns true with the result
+// in `text`; false with the failure's message in `text` (empty for a failure
+// outside the Exception family). Never throws.
+bool EvaluateInForm(std::string_view expr, ResultForm form, std::string& text);

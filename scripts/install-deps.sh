@@ -11,7 +11,8 @@ build_packages=(
   build-essential cmake pkg-config
   libgmp-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  file dpkg-dev  # `make package`: CPack's Debian generator, dpkg-shlibdeps, dpkg-buildflags
+  help2man  # the man pages, made from the programs' --help and --version
+  file dpkg-dev  # `make package`: CPack's Debian generator and dpkg-shlibdeps
   fonts-ipafont-gothic fonts-ipafont-mincho  # the window's fonts (`make run`)
   xdg-utils  # opens the help page
 )

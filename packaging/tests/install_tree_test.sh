@@ -25,6 +25,8 @@ share/icons/hicolor/32x32/apps/quotio.svg
 share/icons/hicolor/48x48/apps/quotio.svg
 share/icons/hicolor/scalable/apps/quotio.svg
 share/metainfo/org.quotio.quotio.metainfo.xml
+share/man/man1/linkprobe.1.gz
+share/man/man1/quotio.1.gz
 share/quotio/quotio.html"
 installed() { (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
 same_files "installed files" "$(LC_ALL=C sort <<<"$expected")" "$(installed)"

@@ -1,0 +1,143 @@
+#include "FileEncoding.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kIconvName[] = {"WINDOWS-31J", "UTF-8"};
+constexpr std::string_view kReplacement[] = {"?", "\xEF\xBF\xBD"};
+
+const char* IconvName(FileEncoding e) { return kIconvName[static_cast<int>(e)]; }
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// One iconv descriptor, closed on every path.
+class Converter {
+ public:
+  Converter(FileEncoding to, FileEncoding from) : cd_(iconv_open(IconvName(to), IconvName(from))) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert text");
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+// The length of the well-formed UTF-8 sequence at the start of `s` (no
+// overlong forms, surrogates or code points above U+10FFFF), 0 when there is
+// none.
+std::size_t Utf8SequenceLength(std::string_view s) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  if (s.empty()) return 0;
+  const unsigned char c = byte(0);
+  if (c < 0x80) return 1;
+  std::size_t n;
+  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+  if (c >= 0xC2 && c <= 0xDF) n = 2;
+  else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() < n || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < n; ++i)
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  return n;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  while (!s.empty()) {
+    const std::size_t n = Utf8SequenceLength(s);
+    if (n == 0) return false;
+    s.remove_prefix(n);
+  }
+  return true;
+}
+
+// Converts with iconv, putting `to`'s replacement in place of what cannot be
+// read or written: a whole UTF-8 character that CP932 lacks, else one byte.
+std::string Iconv(std::string_view bytes, FileEncoding from, FileEncoding to, bool* clean = nullptr) {
+  Converter conv(to, from);
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2 + 4);
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  char buffer[1024];
+  if (clean) *clean = true;
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t rc = iconv(conv.get(), &in, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, sizeof buffer - outLeft);
+    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      if (clean) *clean = false;
+      std::size_t skip = 1;
+      if (from == FileEncoding::Utf8) skip = std::max<std::size_t>(1, Utf8SequenceLength({in, inLeft}));
+      out.append(kReplacement[static_cast<int>(to)]);
+      in += skip;
+      inLeft -= skip;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<FileEncoding> ParseFileEncoding(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "utf-8" || lower == "utf8") return FileEncoding::Utf8;
+  if (lower == "cp932" || lower == "windows-31j" || lower == "shift_jis" || lower == "sjis") return FileEncoding::Cp932;
+  return std::nullopt;
+}
+
+std::string_view FileEncodingName(FileEncoding encoding) {
+  return encoding == FileEncoding::Cp932 ? "CP932" : "UTF-8";
+}
+
+FileEncoding LocaleFileEncoding() {
+  const std::optional<FileEncoding> e = ParseFileEncoding(nl_langinfo(CODESET));
+  return e.value_or(FileEncoding::Utf8);
+}
+
+bool IsValidText(std::string_view bytes, FileEncoding encoding) {
+  if (IsAscii(bytes)) return true;
+  if (encoding == FileEncoding::Utf8) return IsValidUtf8(bytes);
+  bool clean = false;
+  Iconv(bytes, FileEncoding::Cp932, FileEncoding::Utf8, &clean);
+  return clean;
+}
+
+std::string ConvertText(std::string_view bytes, FileEncoding from, FileEncoding to) {
+  if (IsAscii(bytes)) return std::string(bytes);
+  if (from == to) {
+    if (IsValidText(bytes, from)) return std::string(bytes);
+    // Through the other encoding and back, so what cannot be read becomes
+    // the replacement; UTF-8 holds every CP932 character.
+    return Iconv(Iconv(bytes, from, FileEncoding::Utf8), FileEncoding::Utf8, to);
+  }
+  return Iconv(bytes, from, to);
+}
+
+std::optional<FileEncoding> GuessFileEncoding(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return FileEncoding::Utf8;
+  if (IsValidText(bytes, FileEncoding::Cp932)) return FileEncoding::Cp932;
+  return std::nullopt;
+}

@@ -1,0 +1,309 @@
+// quotio as a command-line tool, end to end: the real program with its
+// options, standard streams and exit status; and the reading of command
+// lines and the text conversions it rests on.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "FileEncoding.h"
+#include "Messages.h"
+#include "virtual_x.h"
+#include "window_support.h"
+
+namespace {
+
+// CP932 bytes of a core message in UTF-8, as the terminal shows them.
+std::string U(std::string_view cp932) { return Utf8(cp932); }
+
+const std::string kUtf8Lines = "# 合計\n1/2+1/3\n\n  1/0\n";               // UTF-8, LF
+const std::string kCp932Lines = "# \x8D\x87\x8C\x76\r\n1/2+1/3\r\n";     // "# 合計" in CP932, CR LF
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// A copy of the program in a fresh directory (its settings file would land
+// there), started with a fixed UTF-8 locale.
+class CommandLineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(QUOTIO_EXE, path("quotio")));
+    env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "LANGUAGE"})
+      env.remove(name);
+    env.insert("LC_ALL", "C.UTF-8");
+    env.insert("XDG_RUNTIME_DIR", dir.path());
+  }
+  QString path(const char* name) const { return dir.filePath(name); }
+  std::string file(const char* name) const { return path(name).toStdString(); }
+  void write(const char* name, const std::string& bytes) {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  std::string read(const char* name) const {
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<missing>";
+  }
+  // Runs the program to its end (it must end by itself: no window).
+  Outcome run(const std::vector<std::string>& arguments, const std::string& input = "",
+              const QString& program = {}) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    QStringList args;
+    for (const auto& a : arguments) args << QString::fromStdString(a);
+    process.start(program.isEmpty() ? path("quotio") : program, args);
+    EXPECT_TRUE(process.waitForStarted(10000));
+    process.write(input.data(), static_cast<qint64>(input.size()));
+    process.closeWriteChannel();
+    const bool ended = process.waitForFinished(30000);
+    EXPECT_TRUE(ended) << "still running: a window is open";
+    if (!ended) process.kill(), process.waitForFinished(5000);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+  }
+
+  QTemporaryDir dir;
+  QProcessEnvironment env;
+};
+
+// Every windowless form, with an X server present when there is one: they
+// all end by themselves, and none opens the window (which would keep the
+// program running and write its settings file when closed).
+TEST_F(CommandLineTest, WindowlessFormsNeverOpenTheWindow) {
+  VirtualX x;
+  if (!x.display().isEmpty()) env.insert("DISPLAY", x.display());
+  write("utf8.txt", kUtf8Lines);
+  write("cp932.txt", kCp932Lines);
+  const std::string hint = "Try 'quotio --help' for more information.\n";
+  const std::string results = "# 合計\n1/2+1/3 = 5/6\n1/0 = " + U(msg::kZeroDenominator) + "\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    int exitCode;
+    std::string out, err;
+    const char* outFile = nullptr;  // a file the run writes, and what it holds
+    std::string outFileBytes = {};
+  };
+  const Case cases[] = {
+      {{"-e", "(2/3)^10", "--eval=1/3+1/4", "-e2^-2"}, "", 0, "1024/59049\n7/12\n1/4\n", ""},
+      {{"--form", "calc", "-e", "6/8"}, "", 0, "3/4\n", ""},
+      {{"--form=frac", "-e", "1/3"}, "", 0, "0.333333333333333\n", ""},
+      {{"--form", "tai", "-e", "-7/2"}, "", 0, "-(3+1/2)\n", ""},
+      {{"--form", "decimal", "-e", "1/8", "-e", "1/3"}, "", 0,
+       "0.125\n0." + std::string(98, '3') + "…\n", ""},
+      // The locale's encoding unless told: the ellipsis in CP932.
+      {{"--encoding", "cp932", "--form", "decimal", "-e", "1/3"}, "", 0,
+       "0." + std::string(98, '3') + "\x81\x63\n", ""},
+      {{"-e", "1/2", "-e", "1/0", "-e", ""}, "", 1, "1/2\n",
+       "quotio: 1/0: " + U(msg::kZeroDenominator) + "\nquotio: : " + U(msg::kNoNumber) + "\n"},
+      {{"-b", "-", "-"}, kUtf8Lines, 0, results, ""},
+      {{"--batch", "utf8.txt"}, "", 0, results, ""},
+      {{"-b", "utf8.txt", "out.txt"}, "", 0, "", "", "out.txt", results},
+      {{"-b", "-", "out.txt"}, kUtf8Lines, 0, "", "", "out.txt", results},
+      {{"-b", "utf8.txt", "--encoding=utf-8", "-"}, "", 0, results, ""},
+      // Read with the wrong encoding: a warning, and output all in one.
+      {{"-b", "cp932.txt"}, "", 0, "# \uFFFD\uFFFD\uFFFDv\n1/2+1/3 = 5/6\n",
+       "quotio: cp932.txt: warning: not valid UTF-8 text; the file seems to be CP932 (read it with --encoding "
+       "cp932); what cannot be read shows as a replacement character\n"},
+      {{"-b", "cp932.txt", "--encoding", "cp932"}, "", 0, "# \x8D\x87\x8C\x76\n1/2+1/3 = 5/6\n", ""},
+      {{"-b", "nosuch.txt", "out.txt"}, "", 1, "", "quotio: nosuch.txt: " + U(msg::kIoFileNotFound) + ".\n",
+       "out.txt", "<missing>"},
+      {{"-b", "utf8.txt", "."}, "", 1, "", "quotio: .: " + U(msg::kIoAccessDenied) + ".\n"},
+      {{"-b", "utf8.txt", "utf8.txt"}, "", 1, "", "quotio: utf8.txt: I/O エラー (32)\n", "utf8.txt", kUtf8Lines},
+      {{"--bogus"}, "", 2, "", "quotio: unrecognized option '--bogus'\n" + hint},
+      {{"-x", "in.txt"}, "", 2, "", "quotio: invalid option -- 'x'\n" + hint},
+      {{"--form", "hex", "-e", "1"}, "", 2, "", "quotio: invalid form 'hex' (calc, frac, tai or decimal)\n" + hint},
+      {{"--encoding", "latin1", "-e", "1"}, "", 2, "", "quotio: invalid encoding 'latin1' (cp932 or utf-8)\n" + hint},
+      {{"-b"}, "", 2, "", "quotio: -b needs an input file ('-' for standard input)\n" + hint},
+      {{"-e"}, "", 2, "", "quotio: option '-e' requires an argument\n" + hint},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const auto& a : c.arguments) trace += a + " ";
+    SCOPED_TRACE(trace);
+    QFile::remove(path("out.txt"));
+    const Outcome r = run(c.arguments, c.input);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    if (c.outFile) {
+      EXPECT_EQ(read(c.outFile), c.outFileBytes);
+    }
+  }
+  EXPECT_FALSE(QFile::exists(path("quotio.ini"))) << "a window was opened";
+
+  // An expression given in CP932 (by the shell: QProcess passes UTF-8 only),
+  // shown in the terminal's UTF-8 with its message.
+  const Outcome cp932 = run({"-c", "exec ./quotio --encoding cp932 -e \"$(printf '\\202P')\""}, "", "/bin/sh");
+  EXPECT_EQ(cp932.exitCode, 1);
+  EXPECT_EQ(cp932.err, "quotio: １: " + U(msg::kNoNumber) + "\n");
+
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(version.out.starts_with("quotio " QUOTIO_VERSION "\n")) << version.out;
+
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: quotio ")) << help.out;
+  for (const char* option : {"--eval", "--form", "--batch", "--encoding", "--help", "--version"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// A reader that leaves early (`| head`) ends the batch as it ends any filter:
+// by the signal, without a message.
+TEST_F(CommandLineTest, BatchIntoAClosedPipeEndsQuietly) {
+  std::string lines;
+  for (int i = 0; i < 50000; ++i) lines += "1/3\n";  // more than a pipe holds
+  write("many.txt", lines);
+  const Outcome r = run({"-c", "{ ./quotio -b many.txt - 2>err.txt; echo $? >status.txt; } | head -c 1 >/dev/null"},
+                        "", "/bin/sh");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(read("status.txt"), "141\n");
+  EXPECT_EQ(read("err.txt"), "");
+}
+
+// Without a display: the window cannot come up and says so; the plain form
+// runs its batch alone, in CP932 with CR LF unless told.
+TEST_F(CommandLineTest, WithoutADisplay) {
+  write("utf8.txt", kUtf8Lines);
+  const std::string cp932Results = "1/2+1/3 = 5/6\r\n1/0 = " + std::string(msg::kZeroDenominator) + "\r\n";
+  Outcome r = run({});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "quotio: no display available for the window (see quotio --help for use without one)\n");
+
+  r = run({"--encoding", "utf-8", "utf8.txt", "out.txt"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read("out.txt"), "# 合計\r\n1/2+1/3 = 5/6\r\n1/0 = " + U(msg::kZeroDenominator) + "\r\n");
+
+  // A UTF-8 file read as CP932: the bytes CP932 cannot read become "?", so
+  // the output is CP932 through and through.
+  r = run({"utf8.txt", "out.txt"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err,
+            "quotio: utf8.txt: warning: not valid CP932 text; the file seems to be UTF-8 (read it with --encoding "
+            "utf-8); what cannot be read shows as a replacement character\n");
+  EXPECT_EQ(read("out.txt"), "# \xE5\x90\x88\xE8\xA8?\r\n" + cp932Results);
+  EXPECT_TRUE(IsValidText(read("out.txt"), FileEncoding::Cp932));
+  EXPECT_FALSE(QFile::exists(path("quotio.ini")));
+}
+
+// The plain form with a display: the batch, its warning, then the window,
+// which keeps the program running.
+TEST_F(CommandLineTest, PlainFormOpensTheWindowAfterItsBatch) {
+  write("utf8.txt", kUtf8Lines);
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(dir.path());
+  process.start(path("quotio"), {"utf8.txt", "out.txt"});
+  ASSERT_TRUE(process.waitForStarted(10000));
+  const std::string expected =
+      "# \xE5\x90\x88\xE8\xA8?\r\n1/2+1/3 = 5/6\r\n1/0 = " + std::string(msg::kZeroDenominator) + "\r\n";
+  for (int i = 0; i < 600 && read("out.txt") != expected && process.state() == QProcess::Running; ++i)
+    process.waitForFinished(50);
+  EXPECT_EQ(read("out.txt"), expected);
+  EXPECT_FALSE(process.waitForFinished(1000)) << "the window stays open after the batch";
+  process.terminate();
+  ASSERT_TRUE(process.waitForFinished(10000));
+  const std::string err = process.readAllStandardError().toStdString();
+  EXPECT_NE(err.find("quotio: utf8.txt: warning: not valid CP932 text; the file seems to be UTF-8"),
+            std::string::npos)
+      << err;
+}
+
+// The reading of command lines, where the process table above does not go.
+TEST(ParseCommandLine, ModesOperandsAndQtOptions) {
+  using Mode = Invocation::Mode;
+  struct Case {
+    std::vector<const char*> argv;
+    Mode mode;
+    std::vector<std::string> files;
+    std::vector<std::string> expressions = {};
+  };
+  const Case cases[] = {
+      {{}, Mode::Window, {}},
+      {{"-platform", "offscreen"}, Mode::Window, {}},
+      {{"-platform", "offscreen", "in", "out", "third"}, Mode::PlainBatch, {"in", "out", "third"}},
+      {{"--style=fusion", "-reverse", "in"}, Mode::PlainBatch, {"in"}},
+      {{"--encoding", "utf-8", "in", "out"}, Mode::PlainBatch, {"in", "out"}},
+      {{"", "out"}, Mode::PlainBatch, {"", "out"}},  // the empty name: standard input, as ever
+      {{"--", "-e", "--help"}, Mode::PlainBatch, {"-e", "--help"}},
+      {{"-b", "-", "-"}, Mode::Batch, {"-", "-"}},
+      {{"in", "--batch"}, Mode::Batch, {"in"}},
+      {{"-e", "-1", "--eval", "--x", "-e-2", "--ev=3", "--f", "tai"}, Mode::Evaluate, {}, {"-1", "--x", "-2", "3"}},
+      {{"--vers"}, Mode::Version, {}},
+      {{"--e", "1"}, Mode::Error, {}},  // --eval or --encoding
+      {{"--bogus", "--help"}, Mode::Error, {}},
+      {{"--help", "--bogus"}, Mode::Error, {}},
+      {{"-e", "1", "--help"}, Mode::Help, {}, {"1"}},
+      {{"--version", "-b"}, Mode::Version, {}},
+      {{"--help=x"}, Mode::Error, {}},
+      {{"-b", "a", "b", "c"}, Mode::Error, {"a", "b", "c"}},
+      {{"-b", "a", "-e", "1"}, Mode::Error, {"a"}, {"1"}},
+      {{"-e", "1", "file"}, Mode::Error, {"file"}, {"1"}},
+      {{"--form", "tai", "in"}, Mode::Error, {"in"}},
+      {{"-bx"}, Mode::Error, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"quotio"};
+    std::string trace;
+    for (const char* a : c.argv) argv.push_back(a), trace += std::string(a) + " ";
+    SCOPED_TRACE(trace);
+    const Invocation i = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(i.mode, c.mode) << i.error;
+    if (i.mode == Mode::Error) {
+      EXPECT_FALSE(i.error.empty());
+      EXPECT_EQ(i.error.find('\n'), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(i.files, c.files);
+    EXPECT_EQ(i.expressions, c.expressions);
+  }
+}
+
+// The conversions at the edge: valid text comes through byte for byte, and
+// whatever cannot be read or held becomes the target's replacement.
+TEST(FileEncoding, ConversionsAndGuesses) {
+  using E = FileEncoding;
+  struct Case {
+    std::string in;
+    E from, to;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"\x8D\x87\x8C\x76", E::Cp932, E::Utf8, "合計"},
+      {"合計", E::Utf8, E::Cp932, "\x8D\x87\x8C\x76"},
+      {"\xFA\x54", E::Cp932, E::Cp932, "\xFA\x54"},  // a duplicate code of "¬", kept as it is
+      {"a\xF0\x9F\x98\x80" "b", E::Utf8, E::Cp932, "a?b"},  // an emoji: no such character in CP932
+      {"a\xE3\x81" "b", E::Utf8, E::Cp932, "a??b"},      // a cut UTF-8 sequence
+      {"a\xED\xA0\x80", E::Utf8, E::Utf8, "a\uFFFD\uFFFD\uFFFD"},  // a surrogate is not UTF-8
+      {"a\x82", E::Cp932, E::Cp932, "a?"},               // a lead byte at the end
+      {"a\x82", E::Cp932, E::Utf8, "a\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(ConvertText(c.in, c.from, c.to), c.out);
+    EXPECT_TRUE(IsValidText(ConvertText(c.in, c.from, c.to), c.to));
+  }
+  EXPECT_EQ(GuessFileEncoding("合計"), E::Utf8);
+  EXPECT_EQ(GuessFileEncoding("\x8D\x87\x8C\x76"), E::Cp932);
+  EXPECT_EQ(GuessFileEncoding("\xFF\xFE"), std::nullopt);
+  EXPECT_EQ(ParseFileEncoding("UTF8"), E::Utf8);
+  EXPECT_EQ(ParseFileEncoding("latin1"), std::nullopt);
+}
+
+}  // namespace

@@ -146,7 +146,9 @@ TEST(SettingsLocation, BesideAWritableProgramElseInTheUsersFolder) {
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QString root = dir.path() + "/";
     ASSERT_TRUE(QDir().mkpath(root + "prog") && QDir().mkpath(root + "config"));
-    if (c.installed) ASSERT_TRUE(QDir(root + "prog").mkpath(InstalledDataFolderFromProgram()));
+    if (c.installed) {
+      ASSERT_TRUE(QDir(root + "prog").mkpath(InstalledDataFolderFromProgram()));
+    }
     if (c.beside) {
       WriteAll(root + "prog/quotio.ini", c.beside);
       Own(root + "prog/quotio.ini", c.besideMode);

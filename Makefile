@@ -4,6 +4,7 @@ JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
+PACKAGE_BUILD := build-package
 FUZZ_SECONDS ?= 300
 # The libFuzzer targets, each with its seeds in fuzz/seeds/<target>.
 FUZZ_TARGETS := requests_fuzz
@@ -14,12 +15,16 @@ CTEST_FLAGS := --output-on-failure -j$(JOBS)
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run linkprobe test test-main test-asan test-fuzz bench fuzz clean install package package-clean-root
+.PHONY: all deps deps-build build run linkprobe test test-main test-asan test-fuzz bench fuzz clean install uninstall package package-clean-root
 
 all: build
 
 deps:
 	bash scripts/install-deps.sh
+
+# What building and packaging need, without the test tools.
+deps-build:
+	bash scripts/install-deps.sh build
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -63,22 +68,38 @@ test-fuzz fuzz: deps $(FUZZ_BUILD)/Makefile
 	done
 
 # Installs quotio (and linkprobe) under PREFIX: programs in bin/, the help
-# page, the desktop entry and the icon under share/.
+# page, the desktop entry, the AppStream metadata and the icons under share/.
+# The list of what it put down is kept for `make uninstall`.
+INSTALL_MANIFEST ?= $(BUILD)/installed-files.txt
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	cp $(BUILD)/install_manifest.txt $(INSTALL_MANIFEST)
 
-# The Debian package, in build/.
-package: build
-	cmake --build $(BUILD) --target package
+# Removes the files the last `make install` put down, and the program's own
+# data folder.
+uninstall:
+	@test -f $(INSTALL_MANIFEST) || { echo "$(INSTALL_MANIFEST): no list of installed files"; exit 1; }
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -fv "$$f"; done < $(INSTALL_MANIFEST)  # no newline after the last
+	@grep '/share/quotio/quotio.html$$' $(INSTALL_MANIFEST) | xargs -r -d '\n' dirname | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	rm -f $(INSTALL_MANIFEST)
+
+# The Debian packages quotio and quotio-linkprobe, in build-package/: a build
+# of the shipped programs only (no tests, no benchmarks) that needs only the
+# build dependencies.
+package: deps-build
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOTIO_TESTS=OFF -DQUOTIO_BENCH=OFF
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
+	bash packaging/hardening_check.sh $(PACKAGE_BUILD)/quotio*_$$(dpkg --print-architecture).deb
 
 # Installs the package into a clean Debian 12 root (debootstrap) and runs it
 # there. Needs root and the network; slow the first time, so not part of test.
 package-clean-root: package
-	bash packaging/clean_root_check.sh $$(ls -t $(BUILD)/quotio_*.deb | head -1) $(BUILD)/clean-root-cache
+	bash packaging/clean_root_check.sh $$(ls -t $(PACKAGE_BUILD)/quotio_*.deb | head -1) $(PACKAGE_BUILD)/clean-root-cache
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j$(JOBS)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

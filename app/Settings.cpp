@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Help.h"
+
 namespace {
 
 // access() rather than the permission bits: it also knows read-only mounts
@@ -28,11 +30,18 @@ QString UserConfigHome() {
   return QDir::homePath() + QStringLiteral("/.config");
 }
 
+bool IsInstalledProgram(const QString& programPath) {
+  const QString programFolder = QFileInfo(programPath).absolutePath();
+  return QFileInfo(QDir(programFolder).filePath(InstalledDataFolderFromProgram())).isDir();
+}
+
 QString SettingsFileLocation(const QString& programPath, const QString& configHome) {
   const QString beside = SettingsFileNameFor(programPath);
   const QFileInfo besideInfo(beside);
   const bool besideExists = besideInfo.isFile();
-  if (besideExists ? Writable(beside) : Writable(besideInfo.absolutePath())) return beside;
+  if (!IsInstalledProgram(programPath) &&
+      (besideExists ? Writable(beside) : Writable(besideInfo.absolutePath())))
+    return beside;
 
   const QString folder = QDir(configHome).filePath(QStringLiteral("quotio"));
   const QString user = QDir(folder).filePath(besideInfo.fileName());

@@ -1,6 +1,7 @@
 // Where the calculator keeps its window bounds: a settings file beside the
-// program file, or in the user's configuration folder when the program's
-// folder cannot be written (an installed copy).
+// program file (the build tree, a portable copy), or in the user's
+// configuration folder (an installed copy, or a program whose folder cannot
+// be written).
 #pragma once
 
 #include <QString>
@@ -17,14 +18,22 @@ QString SettingsFileNameFor(const QString& programPath);
 // path (a relative one is invalid there and ignored), else ~/.config.
 QString UserConfigHome();
 
+// Whether the program at programPath is an installed copy: its installed
+// data folder (InstalledDataFolderFromProgram, share/quotio beside bin/)
+// exists. A build tree or a portable copy has none.
+bool IsInstalledProgram(const QString& programPath);
+
 // The settings file a program at programPath reads and writes:
-// - the file beside the program (SettingsFileNameFor) when it can be written
-//   there: the file exists and is writable, or there is none yet and the
-//   program's folder is writable. A portable copy keeps its settings with it.
-// - otherwise the file of the same name in <configHome>/quotio/, a folder
-//   made here if missing. When that file does not exist yet but one beside
-//   the program does, it starts as a copy of it, so a settings file found
-//   beside a read-only program is still what the first start reads.
+// - for a program that is not installed, the file beside it
+//   (SettingsFileNameFor) when it can be written there: the file exists and
+//   is writable, or there is none yet and the program's folder is writable.
+//   A portable copy keeps its settings with it.
+// - otherwise (always for an installed program: its bin/ is shared by every
+//   program of the prefix, even when the user may write it) the file of the
+//   same name in <configHome>/quotio/, a folder made here if missing. When
+//   that file does not exist yet but one beside the program does, it starts
+//   as a copy of it, so a settings file found beside an installed or
+//   read-only program is still what the first start reads.
 // A folder that cannot be made is left to the write at exit to report.
 QString SettingsFileLocation(const QString& programPath, const QString& configHome);
 

@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
   try {
     // The title shows on the task bar and as the caption of every error box.
     QApplication::setApplicationDisplayName(FromCp932(msg::kAppTitle));
+    // The desktop entry's id: a Wayland compositor matches the window to the
+    // entry (its name and icon) by it.
+    QGuiApplication::setDesktopFileName(u"org.quotio.quotio"_qs);
     SetApplicationHelpFile(u"quotio.html"_qs);
     InstallFontSubstitutions();
     SetCommandLineParameters(invocation.files);

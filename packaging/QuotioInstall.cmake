@@ -1,60 +1,89 @@
-# Install rules and the Debian package (CPack). Included last by the top-level
-# CMakeLists.txt, once every program target exists.
+# Install rules and the Debian packages (CPack). Included last by the
+# top-level CMakeLists.txt, once every program target exists.
 #
-#   bin/quotio, bin/linkprobe                  the programs
-#   share/man/man1/quotio.1.gz, linkprobe.1.gz their man pages (from --help)
-#   share/quotio/quotio.html                   the help page the program opens
-#   share/applications/quotio.desktop          the desktop entry
-#   share/icons/hicolor/scalable/apps/quotio.svg
+# Component quotio (package quotio):
+#   bin/quotio                                       the calculator
+#   share/man/man1/quotio.1.gz                       its man page (from --help)
+#   share/quotio/quotio.html                         the help page it opens
+#   share/applications/org.quotio.quotio.desktop     the desktop entry
+#   share/metainfo/org.quotio.quotio.metainfo.xml    for software centres
+#   share/icons/hicolor/{scalable,16x16,...}/apps/quotio.svg
+#   share/doc/quotio/{copyright,changelog.Debian.gz} (packages only)
+# Component linkprobe (package quotio-linkprobe, which depends on quotio):
+#   bin/linkprobe, beside the quotio it starts when no server answers
+#   share/man/man1/linkprobe.1.gz
+#   share/doc/quotio-linkprobe/{copyright,changelog.Debian.gz} (packages only)
 include(GNUInstallDirs)
+
+# The desktop entry's id: reverse-DNS, as software centres expect, and the
+# AppStream component's id with ".desktop".
+set(QUOTIO_APP_ID org.quotio.quotio)
 
 set(QUOTIO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/quotio)
 # The program looks for its help page beside itself (the build tree, a
 # portable copy), then here, relative to its own folder, so an installed tree
-# can be moved to another prefix as a whole.
+# can be moved to another prefix as a whole. That this folder exists is also
+# how the program knows it is installed (its settings then go to the user's
+# configuration folder).
 file(RELATIVE_PATH QUOTIO_DATA_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${QUOTIO_DATA_DIR})
 target_compile_definitions(platform PRIVATE QUOTIO_DATA_FROM_BIN="${QUOTIO_DATA_FROM_BIN}")
 
-install(TARGETS quotio linkprobe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_BINARY_DIR}/app/quotio.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_BINARY_DIR}/linkprobe/linkprobe.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/app/data/quotio.html DESTINATION ${QUOTIO_DATA_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/app/data/quotio.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/app/data/quotio.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+set(data ${PROJECT_SOURCE_DIR}/app/data)
+install(TARGETS quotio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quotio)
+install(FILES ${PROJECT_BINARY_DIR}/app/quotio.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT quotio)
+install(FILES ${data}/quotio.html DESTINATION ${QUOTIO_DATA_DIR} COMPONENT quotio)
+install(FILES ${data}/quotio.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        RENAME ${QUOTIO_APP_ID}.desktop COMPONENT quotio)
+configure_file(${data}/quotio.metainfo.xml.in ${PROJECT_BINARY_DIR}/${QUOTIO_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${QUOTIO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        COMPONENT quotio)
+install(FILES ${data}/quotio.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT quotio)
+# The small sizes are drawn for their pixel grid: scaled down, the scalable
+# icon's digits are a smudge.
+foreach(size 16 24 32 48)
+  install(FILES ${data}/icons/quotio-${size}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME quotio.svg COMPONENT quotio)
+endforeach()
 
-# `make package`: a .deb for Debian 12. The shared libraries' packages come
-# from dpkg-shlibdeps; the fonts the window substitutes for its designed faces
-# are named here, and xdg-open, which shows the help page, is recommended.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME quotio)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "quotio developers <quotio@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact fraction calculator with a Japanese interface")
-set(CPACK_PACKAGE_DESCRIPTION
-    "quotio evaluates arithmetic expressions over integers, fractions and decimals exactly, to a thousand digits, and shows the typeset formula while you type.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-include(CPack)
+install(TARGETS linkprobe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT linkprobe)
+install(FILES ${PROJECT_BINARY_DIR}/linkprobe/linkprobe.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT linkprobe)
+
+# A stripped install (the packages) also drops the compiler's version notes
+# (.comment), as Debian's own packaging does.
+foreach(component quotio linkprobe)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${component}>\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()" COMPONENT ${component})
+endforeach()
+
+include(packaging/QuotioDebian.cmake)
 
 if(QUOTIO_TESTS)
   add_test(NAME install_tree
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/install_tree_test.sh
                    ${PROJECT_BINARY_DIR} ${QUOTIO_DATA_FROM_BIN})
-  # The package is made from the ordinary build: a sanitizer build's programs
-  # need the sanitizer's run time, which no user installs.
+  set_tests_properties(install_tree PROPERTIES TIMEOUT 300)
+  # The packages are made from the ordinary build: a sanitizer build's
+  # programs need the sanitizer's run time, which no user installs.
   if(NOT QUOTIO_SANITIZE)
     add_test(NAME debian_package
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/package_test.sh ${PROJECT_BINARY_DIR})
-    set_tests_properties(debian_package PROPERTIES TIMEOUT 300)
+    set_tests_properties(debian_package PROPERTIES TIMEOUT 600)
   endif()
   add_test(NAME desktop_entry
-           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/desktop_entry_test.sh ${PROJECT_SOURCE_DIR}/app/data/quotio.desktop)
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/desktop_entry_test.sh ${data}/quotio.desktop)
   set_tests_properties(desktop_entry PROPERTIES SKIP_RETURN_CODE 77)
-  set_tests_properties(install_tree PROPERTIES TIMEOUT 300)
+endif()
+
+# The small icons, rendered at their sizes.
+if(QUOTIO_TESTS)
+  find_package(Qt6 REQUIRED COMPONENTS Svg)
+  add_executable(icon_render_test ${CMAKE_CURRENT_LIST_DIR}/tests/icon_render_test.cpp)
+  target_link_libraries(icon_render_test PRIVATE Qt6::Svg Qt6::Gui GTest::gtest GTest::gtest_main quotio_flags)
+  target_compile_definitions(icon_render_test PRIVATE QUOTIO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(icon_render_test PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "Exception.h"
+#include "Help.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "Settings.h"
@@ -116,6 +117,7 @@ TEST(SettingsLocation, BesideAWritableProgramElseInTheUsersFolder) {
     mode_t besideMode;
     const char* user;  // the file already in the user's folder, or nullptr
     std::string expected;  // the location, then what it holds
+    bool installed = false;  // the program's installed data folder exists
   };
   const Case cases[] = {
       {"writable folder", 0755, nullptr, 0, "[FORM]\nleft=9\n", "prog/quotio.ini: <none>"},
@@ -129,6 +131,13 @@ TEST(SettingsLocation, BesideAWritableProgramElseInTheUsersFolder) {
        "config/quotio/quotio.ini: [FORM]\nleft=3\n"},
       {"read-only folder and file: the user's own file wins", 0555, "[FORM]\nleft=3\n", 0444,
        "[FORM]\nleft=4\n", "config/quotio/quotio.ini: [FORM]\nleft=4\n"},
+      // An installed program shares its bin/ with the prefix's other programs:
+      // never its settings, even where the user may write (~/.local/bin).
+      {"installed, writable folder", 0755, nullptr, 0, nullptr, "config/quotio/quotio.ini: <none>", true},
+      {"installed, writable folder and file: the user's copy starts from it", 0755, "[FORM]\nleft=5\n", 0644,
+       nullptr, "config/quotio/quotio.ini: [FORM]\nleft=5\n", true},
+      {"installed, the user's own file wins", 0755, "[FORM]\nleft=5\n", 0644, "[FORM]\nleft=6\n",
+       "config/quotio/quotio.ini: [FORM]\nleft=6\n", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,6 +146,9 @@ TEST(SettingsLocation, BesideAWritableProgramElseInTheUsersFolder) {
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QString root = dir.path() + "/";
     ASSERT_TRUE(QDir().mkpath(root + "prog") && QDir().mkpath(root + "config"));
+    if (c.installed) {
+      ASSERT_TRUE(QDir(root + "prog").mkpath(InstalledDataFolderFromProgram()));
+    }
     if (c.beside) {
       WriteAll(root + "prog/quotio.ini", c.beside);
       Own(root + "prog/quotio.ini", c.besideMode);

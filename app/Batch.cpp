@@ -81,11 +81,11 @@ void RunBatch(const std::vector<std::string>& parameters, BatchText* text,
   const std::string_view lineEnd = text ? text->LineEnd() : "\r\n";
   const auto write = [&](std::string_view bytes) { OnFile(outputName, [&] { output.Write(bytes); }); };
   const auto writeResult = [&](const std::string& cp932) { write(text ? text->Output(cp932) : cp932); };
-  std::string line, evaluated, echo;
+  std::string line;
   while (!stopped() && OnFile(inputName, [&] { return input.NextLine(line); })) {
     const bool comment = line.front() == '#';
-    if (text) text->ReadLine(line, evaluated, echo);
-    write(text ? echo : line);
+    if (text) text->ReadLine(line);
+    write(line);
     if (input.LineCut()) {
       // The rest is passed on, not held; an error of the output while it is
       // passed is the output's, any other the input's.
@@ -95,8 +95,9 @@ void RunBatch(const std::vector<std::string>& parameters, BatchText* text,
         input.PassRestOfLine([&](std::string_view part) {
           writing = true;
           if (text) {
-            text->ReadLine(std::string(part), evaluated, echo);
-            write(echo);
+            std::string piece(part);
+            text->ReadLine(piece);
+            write(piece);
           } else {
             write(part);
           }
@@ -113,7 +114,8 @@ void RunBatch(const std::vector<std::string>& parameters, BatchText* text,
     } else if (!comment) {
       write(" = ");
       // The line is echoed already: the evaluation takes it over, uncopied.
-      writeResult(EvaluateOwnedToText(std::move(text ? evaluated : line)));
+      std::optional<std::string> converted = text ? text->Evaluated(line) : std::nullopt;
+      writeResult(EvaluateOwnedToText(std::move(converted ? *converted : line)));
     }
     OnFile(outputName, [&] { output.EndLine(lineEnd); });
   }

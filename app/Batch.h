@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +13,13 @@
 class BatchText {
  public:
   virtual ~BatchText() = default;
-  // For an input line (the file's bytes, starting above byte 32): the CP932
-  // text to evaluate in `evaluated`, the bytes to echo to the output in `echo`.
-  virtual void ReadLine(const std::string& line, std::string& evaluated, std::string& echo) = 0;
+  // Turns an input line (the file's bytes, starting above byte 32) into the
+  // bytes to echo to the output, in place: a valid line stays as it is, so a
+  // long one is not copied.
+  virtual void ReadLine(std::string& line) = 0;
+  // The CP932 text to evaluate for an echoed line; nothing when that is the
+  // line itself.
+  virtual std::optional<std::string> Evaluated(const std::string& echo) = 0;
   // The output's bytes for a CP932 result text.
   virtual std::string Output(const std::string& cp932) = 0;
   // What ends each output line.

@@ -5,15 +5,16 @@
 EncodedBatchText::EncodedBatchText(FileEncoding encoding, std::string lineEnd, InvalidInput onInvalidInput)
     : encoding_(encoding), lineEnd_(std::move(lineEnd)), onInvalidInput_(std::move(onInvalidInput)) {}
 
-void EncodedBatchText::ReadLine(const std::string& line, std::string& evaluated, std::string& echo) {
-  if (IsValidText(line, encoding_)) {
-    echo = line;
-  } else {
-    if (!warned_ && onInvalidInput_) onInvalidInput_(GuessFileEncoding(line));
-    warned_ = true;
-    echo = ConvertText(line, encoding_, encoding_);
-  }
-  evaluated = encoding_ == FileEncoding::Cp932 ? echo : ConvertText(echo, encoding_, FileEncoding::Cp932);
+void EncodedBatchText::ReadLine(std::string& line) {
+  if (IsValidText(line, encoding_)) return;
+  if (!warned_ && onInvalidInput_) onInvalidInput_(GuessFileEncoding(line));
+  warned_ = true;
+  line = ConvertText(line, encoding_, encoding_);
+}
+
+std::optional<std::string> EncodedBatchText::Evaluated(const std::string& echo) {
+  if (encoding_ == FileEncoding::Cp932) return std::nullopt;
+  return ConvertText(echo, encoding_, FileEncoding::Cp932);
 }
 
 std::string EncodedBatchText::Output(const std::string& cp932) {

@@ -24,7 +24,8 @@ class EncodedBatchText : public BatchText {
   // A valid line is echoed as it is (and, in CP932, evaluated as it is); an
   // invalid one has its unreadable bytes replaced ("?" in CP932, U+FFFD in
   // UTF-8) in both.
-  void ReadLine(const std::string& line, std::string& evaluated, std::string& echo) override;
+  void ReadLine(std::string& line) override;
+  std::optional<std::string> Evaluated(const std::string& echo) override;
   std::string Output(const std::string& cp932) override;
   std::string_view LineEnd() const override { return lineEnd_; }
 

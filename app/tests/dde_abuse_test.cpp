@@ -217,7 +217,7 @@ TEST_F(DdeAbuseTest, TenThousandPokesWithNothingRead) {
   }
   ExpectServed();  // while ten thousand replies and advises wait for it unread
   flood.Close();
-  ExpectRecovered();
+  ExpectRecovered(kMiBMessageCopiesKiB);
 }
 
 // Pokes of 1 MiB, each followed by a macro, sent without reading a reply: far
@@ -242,7 +242,7 @@ TEST_F(DdeAbuseTest, FloodOfOneMiBPokesAndMacros) {
   WaitForItem("2/3");  // the server has worked through the whole flood
   ExpectServed();
   flood.Close();
-  ExpectRecovered();
+  ExpectRecovered(kMiBMessageCopiesKiB);
 }
 
 // A client that asks for the 1 MiB item over and over and never reads the
@@ -260,7 +260,7 @@ TEST_F(DdeAbuseTest, RepliesNeverRead) {
   EXPECT_LT(peak, before + 64 * 1024) << "KiB: the server holds no backlog of replies";
   ExpectServed();
   deaf.Close();
-  ExpectRecovered();
+  ExpectRecovered(kMiBMessageCopiesKiB);
 }
 
 // A client holds at most kMaxConversationsPerClient conversations: every

@@ -15,6 +15,7 @@
 #include "ErrorBox.h"
 #include "InOutError.h"
 #include "Messages.h"
+#include "TerminationSignals.h"
 
 #ifndef QUOTIO_VERSION
 #error "QUOTIO_VERSION must name the project's version"
@@ -95,8 +96,12 @@ int WindowlessBatch(const Invocation& invocation) {
   if (files.size() < 2) files.emplace_back();
   const std::unique_ptr<BatchText> text =
       TextOfFiles(invocation.encoding.value_or(LocaleFileEncoding()), "\n", files[0]);
+  // A termination signal ends the batch at a whole line, then the process by
+  // that signal.
+  RecordTerminationSignals();
   try {
-    RunBatch(files, text.get());
+    RunBatch(files, text.get(), TerminationSignalFlag());
+    EndBySignalReceived();
     return 0;
   } catch (const EInOutError& e) {
     // The reader of a pipe went away (`quotio -b in - | head`): end as every
@@ -111,6 +116,7 @@ int WindowlessBatch(const Invocation& invocation) {
   } catch (const std::exception& e) {
     Complain(e.what());
   }
+  EndBySignalReceived();
   return 1;
 }
 

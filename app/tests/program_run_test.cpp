@@ -189,12 +189,14 @@ TEST_F(ProgramTest, TerminationSignalEndsABatch) {
     const char* name;
     const char* input;
     bool window;
+    bool option = false;  // -b IN OUT, whose lines end in LF alone
   };
   const Case cases[] = {
       {"endless, window", "/dev/zero", true},
       {"long, window", "long.txt", true},
       {"endless, no display", "/dev/zero", false},
       {"long, no display", "long.txt", false},
+      {"long, -b", "long.txt", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +205,11 @@ TEST_F(ProgramTest, TerminationSignalEndsABatch) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
     if (c.window) env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setWorkingDirectory(dir.path());
-    start({c.input, "out.txt"});
+    if (c.option) {
+      start({"-b", c.input, "out.txt"});
+    } else {
+      start({c.input, "out.txt"});
+    }
     // Under way: the handler is in place and, for the long input, the first
     // lines are out.
     const bool endless = c.input == std::string("/dev/zero");
@@ -226,10 +232,11 @@ TEST_F(ProgramTest, TerminationSignalEndsABatch) {
     if (endless) {
       EXPECT_EQ(out, "");
     } else {
+      const QByteArray line = c.option ? "1/2+1/3 = 5/6\n" : "1/2+1/3 = 5/6\r\n";
       EXPECT_GT(out.size(), 0);
-      EXPECT_LT(out.size(), 1000000 * 15) << "stopped before the end";
-      EXPECT_TRUE(out.endsWith("\r\n"));
-      EXPECT_EQ(out.count("1/2+1/3 = 5/6\r\n") * 15, out.size()) << "whole lines only";
+      EXPECT_LT(out.size(), 1000000 * line.size()) << "stopped before the end";
+      EXPECT_TRUE(out.endsWith(line.right(1)));
+      EXPECT_EQ(out.count(line) * line.size(), out.size()) << "whole lines only";
     }
   }
 }

@@ -9,22 +9,6 @@
 #include "InOutError.h"
 #include "PosixFile.h"
 
-namespace {
-// Writes all of `bytes` to `fd`, waiting where a non-blocking descriptor
-// would block. Throws EInOutError at the first failed write.
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n >= 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      WaitUntilReady(fd, POLLOUT);
-    } else if (errno != EINTR) {
-      ThrowErrno(errno);
-    }
-  }
-}
-}  // namespace
 
 BatchWriter::BatchWriter(const std::string& name, const struct stat& input, std::size_t bufferSize)
     : capacity_(bufferSize) {

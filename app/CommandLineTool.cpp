@@ -15,6 +15,7 @@
 #include "ErrorBox.h"
 #include "InOutError.h"
 #include "Messages.h"
+#include "PosixFile.h"
 #include "TerminationSignals.h"
 
 #ifndef QUOTIO_VERSION
@@ -26,19 +27,18 @@ namespace {
 constexpr std::string_view kProgram = "quotio";
 
 // Writes all of `bytes` to `fd`; false when that fails.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+bool WriteOut(int fd, std::string_view bytes) {
+  try {
+    WriteAll(fd, bytes);
+    return true;
+  } catch (const EInOutError&) {
+    return false;
   }
-  return true;
 }
 
 // "quotio: " and the text, as a line on standard error.
 void Complain(const std::string& text) {
-  WriteAll(STDERR_FILENO, std::string(kProgram) + ": " + text + "\n");
+  WriteOut(STDERR_FILENO, std::string(kProgram) + ": " + text + "\n");
 }
 
 // A CP932 message in the encoding of the terminal (the locale's).
@@ -75,7 +75,7 @@ int Evaluations(const Invocation& invocation) {
   for (const std::string& expression : invocation.expressions) {
     std::string text;
     if (EvaluateInForm(ConvertText(expression, encoding, FileEncoding::Cp932), invocation.form, text)) {
-      if (!WriteAll(STDOUT_FILENO, ConvertText(text, FileEncoding::Cp932, encoding) + "\n")) {
+      if (!WriteOut(STDOUT_FILENO, ConvertText(text, FileEncoding::Cp932, encoding) + "\n")) {
         Complain(std::string("standard output: ") + std::strerror(errno));
         return 1;
       }
@@ -173,9 +173,9 @@ int RunWithoutWindow(const Invocation& invocation) {
   using Mode = Invocation::Mode;
   switch (invocation.mode) {
     case Mode::Help:
-      return WriteAll(STDOUT_FILENO, HelpText()) ? 0 : 1;
+      return WriteOut(STDOUT_FILENO, HelpText()) ? 0 : 1;
     case Mode::Version:
-      return WriteAll(STDOUT_FILENO, std::string(kProgram) + " " QUOTIO_VERSION "\n"
+      return WriteOut(STDOUT_FILENO, std::string(kProgram) + " " QUOTIO_VERSION "\n"
                                      "Copyright (C) the quotio developers. Free software under the MIT licence.\n")
                  ? 0
                  : 1;
@@ -186,7 +186,7 @@ int RunWithoutWindow(const Invocation& invocation) {
     case Mode::Error:
     default:
       Complain(invocation.error);
-      WriteAll(STDERR_FILENO, "Try 'quotio --help' for more information.\n");
+      WriteOut(STDERR_FILENO, "Try 'quotio --help' for more information.\n");
       return 2;
   }
 }

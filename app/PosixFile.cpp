@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -33,6 +34,19 @@ void WaitUntilReady(int fd, short events) {
   pollfd p{fd, events, 0};
   while (poll(&p, 1, -1) < 0) {
     if (errno != EINTR) ThrowErrno(errno);
+  }
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      WaitUntilReady(fd, POLLOUT);
+    } else if (errno != EINTR) {
+      ThrowErrno(errno);
+    }
   }
 }
 

@@ -1,10 +1,12 @@
 // The small POSIX pieces the batch reader and writer share: opening with the
-// error code the user sees, and waiting on a descriptor that would block.
+// error code the user sees, writing whole, and waiting on a descriptor that
+// would block.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 // Throws EInOutError for errno `err` of a failed operation.
 [[noreturn]] void ThrowErrno(int err);
@@ -20,6 +22,11 @@ int OpenFile(const std::string& name, int flags, mode_t mode = 0);
 // Blocks until `fd` is ready for `events` (POLLIN or POLLOUT): a standard
 // stream inherited in non-blocking mode answers EAGAIN instead of waiting.
 void WaitUntilReady(int fd, short events);
+
+// Writes all of `bytes` to `fd`, retrying when interrupted and waiting where
+// a non-blocking descriptor would block. Throws EInOutError at the first
+// failed write.
+void WriteAll(int fd, std::string_view bytes);
 
 // True when `a` is the regular file `b`: same device and inode, so also
 // through links and other spellings of its name. Only regular files count:

@@ -9,6 +9,7 @@
 # usage: atspi_tree_test.py QUOTIO LINKPROBE
 # Exits 77 (skipped) when a tool it needs is not installed.
 
+import importlib.util
 import os
 import shutil
 import signal
@@ -85,10 +86,9 @@ def main():
             skip(tool + " is not installed (xvfb, dbus-daemon)")
     if not os.access(launcher, os.X_OK):
         skip(launcher + " is not installed (at-spi2-core)")
-    try:
-        import gi  # noqa: F401  only whether the bindings are there
-        gi.require_version("Atspi", "2.0")
-    except (ImportError, ValueError):
+    # Only whether the bindings are there: pyatspi reads the bus addresses
+    # when it is imported, so it is imported once the buses run.
+    if importlib.util.find_spec("pyatspi") is None:
         skip("the AT-SPI bindings are not installed (python3-pyatspi)")
 
     runtime = tempfile.TemporaryDirectory(prefix="quotio-atspi-")

@@ -167,6 +167,7 @@ def run(pyatspi, processes, env, quotio, linkprobe):
     # follows only the user's edits, so it is not awaited here.)
     line = [n for n in walk(combo["式"]) if n.getRoleName() == "text"]
     expect(len(line) == 1, "one edit line in the combo box: %r" % line)
+    expect(line[0].name == "式", "the edit line is named %r" % line[0].name)
     editable = line[0].queryEditableText()
     editable.setTextContents("1/2+1/3")
     until("the line to hold the text set",
@@ -176,6 +177,7 @@ def run(pyatspi, processes, env, quotio, linkprobe):
     action.doAction(0)
     until("the formula to read 0 after 全消去", lambda: formula.description == "0")
     expect(line[0].queryText().getText(0, -1) == "0", "the line after 全消去")
+    expect(line[0].name == "式", "the edit line holding text is named %r" % line[0].name)
 
     # linkprobe, on the same bus (it reaches the quotio already running).
     processes.start([linkprobe], app_env)

@@ -9,6 +9,7 @@
 # usage: atspi_tree_test.py QUOTIO LINKPROBE
 # Exits 77 (skipped) when a tool it needs is not installed.
 
+import ctypes
 import importlib.util
 import os
 import shutil
@@ -43,6 +44,11 @@ def until(what, probe):
         time.sleep(0.05)
 
 
+def end_with_parent():
+    """In the child: SIGTERM when the test dies unawares (killed at a timeout)."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 class Processes:
     """Every process the test starts, each in a process group of its own so
     that what it spawns (the accessibility bus's daemon, the registry) ends
@@ -52,7 +58,8 @@ class Processes:
         self.started = []
 
     def start(self, argv, env, **kwargs):
-        p = subprocess.Popen(argv, env=env, start_new_session=True, **kwargs)
+        p = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=end_with_parent,
+                             **kwargs)
         self.started.append(p)
         return p
 

@@ -127,19 +127,25 @@ class Client : public QObject {
   bool done_ = false;
 };
 
+// Starts a copy of the program in `dir` (its settings stay there) on the
+// offscreen platform; true once it holds the service's name.
+bool StartServer(const QTemporaryDir& dir, QProcess& server) {
+  QFile::copy(QStringLiteral(QUOTIO_EXE), dir.filePath(u"quotio"_qs));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+  env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());
+  server.setProcessEnvironment(env);
+  server.start(dir.filePath(u"quotio"_qs), {});
+  return dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000);
+}
+
 void BM_ServiceRoundTrips(benchmark::State& state) {
   const int clientCount = EnvInt("QUOTIO_DDE_BENCH_CLIENTS", 50);
   const int trips = EnvInt("QUOTIO_DDE_BENCH_TRIPS", 2000);
   for (auto _ : state) {
     QTemporaryDir dir;
-    QFile::copy(QStringLiteral(QUOTIO_EXE), dir.filePath(u"quotio"_qs));
     QProcess server;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());
-    server.setProcessEnvironment(env);
-    server.start(dir.filePath(u"quotio"_qs), {});
-    if (!dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000)) {
+    if (!StartServer(dir, server)) {
       state.SkipWithError("the server did not come onto the bus");
       return;
     }
@@ -253,14 +259,8 @@ void BM_EvaluateCalls(benchmark::State& state) {
   const int calls = EnvInt("QUOTIO_DDE_BENCH_TRIPS", 2000);
   for (auto _ : state) {
     QTemporaryDir dir;
-    QFile::copy(QStringLiteral(QUOTIO_EXE), dir.filePath(u"quotio"_qs));
     QProcess server;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());
-    server.setProcessEnvironment(env);
-    server.start(dir.filePath(u"quotio"_qs), {});
-    if (!dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000)) {
+    if (!StartServer(dir, server)) {
       state.SkipWithError("the server did not come onto the bus");
       return;
     }

@@ -330,6 +330,18 @@ void ExpectSameRationals(const char* what, const std::string& a, const std::stri
   }
 }
 
+// Reading, the four operations and squaring of a and b, on both sides.
+void ExpectSameFourOperations(const std::string& a, const std::string& b) {
+  ExpectSameRationals("ReadLiteral", a, b, [](auto&, auto&) {});
+  ExpectSameRationals("Add", a, b, [](auto& x, auto& y) { x.Add(y); });
+  ExpectSameRationals("Subtract", a, b, [](auto& x, auto& y) { x.Subtract(y); });
+  ExpectSameRationals("Multiply", a, b, [](auto& x, auto& y) { x.Multiply(y); });
+  ExpectSameRationals("Multiply by itself", a, b, [](auto& x, auto&) { x.Multiply(x); });
+  ExpectSameRationals("Divide", a, b, [](auto& x, auto& y) {
+    if (!y.IsZero()) x.Divide(y);
+  });
+}
+
 TEST(FastAgainstLiteral, RationalArithmetic) {
   const auto seed = SeedForThisTest();
   SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -342,14 +354,7 @@ TEST(FastAgainstLiteral, RationalArithmetic) {
     if (const auto slash = a.find('/'); slash != std::string::npos && random.OneIn(3)) {
       b = random.Natural(random.Uniform(0, 4)) + a.substr(slash) + (random.OneIn(2) ? "0" : "");
     }
-    ExpectSameRationals("ReadLiteral", a, b, [](auto&, auto&) {});
-    ExpectSameRationals("Add", a, b, [](auto& x, auto& y) { x.Add(y); });
-    ExpectSameRationals("Subtract", a, b, [](auto& x, auto& y) { x.Subtract(y); });
-    ExpectSameRationals("Multiply", a, b, [](auto& x, auto& y) { x.Multiply(y); });
-    ExpectSameRationals("Multiply by itself", a, b, [](auto& x, auto&) { x.Multiply(x); });
-    ExpectSameRationals("Divide", a, b, [](auto& x, auto& y) {
-      if (!y.IsZero()) x.Divide(y);
-    });
+    ExpectSameFourOperations(a, b);
     // Exponents around where the result leaves the capacity, negative ones,
     // 1/0 from zero, and fractions.
     const int e = random.OneIn(4) ? random.Uniform(-1100, 1100) : random.Uniform(-13, 13);
@@ -438,14 +443,7 @@ TEST(FastAgainstLiteral, WordBoundaries) {
   for (int i = 0; i < kRationalCases && !HasFatalFailure(); ++i) {
     const std::string a = literal();
     const std::string b = random.OneIn(10) ? a : literal();
-    ExpectSameRationals("ReadLiteral", a, b, [](auto&, auto&) {});
-    ExpectSameRationals("Add", a, b, [](auto& x, auto& y) { x.Add(y); });
-    ExpectSameRationals("Subtract", a, b, [](auto& x, auto& y) { x.Subtract(y); });
-    ExpectSameRationals("Multiply", a, b, [](auto& x, auto& y) { x.Multiply(y); });
-    ExpectSameRationals("Multiply by itself", a, b, [](auto& x, auto&) { x.Multiply(x); });
-    ExpectSameRationals("Divide", a, b, [](auto& x, auto& y) {
-      if (!y.IsZero()) x.Divide(y);
-    });
+    ExpectSameFourOperations(a, b);
     ExpectSameRationals("Power", a, std::to_string(random.Uniform(-3, 3)), [](auto& x, auto& y) { x.Power(y); });
   }
   // The constructor at the ends of its range.

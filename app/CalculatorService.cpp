@@ -1,5 +1,9 @@
 #include "CalculatorService.h"
 
+#include <QDBusMessage>
+
+#include "DdeServer.h"
+#include "DdeServerObjects.h"
 #include "requests.h"
 #include "Cp932.h"
 
@@ -32,29 +36,35 @@ TCalculatorService::~TCalculatorService() {
 }
 
 QString TCalculatorService::Evaluate(const QString& form, const QString& expression) {
+  QString error, text;
   const std::optional<ResultForm> known = ResultFormNamed(form.toStdString());
+  std::string cp932;
   if (!known) {
-    sendErrorReply(Latin1(calculator::kErrorUnknownForm),
-                   u"no form \"%1\": the forms are calc, frac, tai and decimal"_qs.arg(form));
+    error = Latin1(calculator::kErrorUnknownForm);
+    text = u"no form \"%1\": the forms are calc, frac, tai and decimal"_qs.arg(form);
+  } else if (expression.size() > calculator::kMaxExpressionBytes ||
+             expression.toUtf8().size() > calculator::kMaxExpressionBytes) {
+    error = Latin1(calculator::kErrorTooLong);
+    text = u"the expression is over 1 MiB"_qs;
+  } else if (const QString held = FromCp932(cp932 = ToCp932(expression)); held != expression) {
+    error = Latin1(calculator::kErrorUnmappable);
+    text = u"the expression holds a character the calculator cannot read (%1)"_qs.arg(
+        FirstUnmappable(expression, held));
+  } else {
+    std::string result;
+    if (!EvaluateInForm(cp932, *known, result)) error = Latin1(calculator::kErrorEvaluation);
+    text = FromCp932(result);
+  }
+  // What a client leaves unread is bounded as for the conversation's replies:
+  // one that has not read its earlier answers gets none.
+  if (TDdeServer* server = TDdeServer::Current();
+      server && !server->MaySend(message().service(), dde::kMessageOverheadBytes + 3 * text.size())) {
+    setDelayedReply(true);
     return {};
   }
-  if (expression.size() > calculator::kMaxExpressionBytes ||
-      expression.toUtf8().size() > calculator::kMaxExpressionBytes) {
-    sendErrorReply(Latin1(calculator::kErrorTooLong), u"the expression is over 1 MiB"_qs);
+  if (!error.isEmpty()) {
+    sendErrorReply(error, text);
     return {};
   }
-  const std::string cp932 = ToCp932(expression);
-  const QString held = FromCp932(cp932);
-  if (held != expression) {
-    sendErrorReply(Latin1(calculator::kErrorUnmappable),
-                   u"the expression holds a character the calculator cannot read (%1)"_qs.arg(
-                       FirstUnmappable(expression, held)));
-    return {};
-  }
-  std::string result;
-  if (!EvaluateInForm(cp932, *known, result)) {
-    sendErrorReply(Latin1(calculator::kErrorEvaluation), FromCp932(result));
-    return {};
-  }
-  return FromCp932(result);
+  return text;
 }

@@ -85,6 +85,12 @@ class TDdeServer {
   // Open conversations over all topics.
   std::size_t ConversationCount() const;
 
+  // Counts `bytes` about to be sent to `client`; false, counting nothing,
+  // when that would leave more than kMaxUnreadBytesPerClient unconfirmed (the
+  // caller then sends nothing). Every reply and signal the server sends on
+  // this bus goes through it, the Calculator's replies too.
+  bool MaySend(const QString& client, std::int64_t bytes);
+
  private:
   friend class TDdeServerConv;
   friend class dde::TopicObject;
@@ -100,10 +106,6 @@ class TDdeServer {
   // The conversations a client holds now, over all topics.
   std::size_t ClientConversations(const QString& client) const;
 
-  // Counts `bytes` about to be sent to `client`; false, counting nothing,
-  // when that would leave more than kMaxUnreadBytesPerClient unconfirmed (the
-  // caller then sends nothing).
-  bool MaySend(const QString& client, std::int64_t bytes);
   void Ping(const QString& client);
   void PingAnswered(const QString& client, const QDBusMessage& reply);
   // Forgets the counts of clients sent nothing for a while with no ping

@@ -205,8 +205,10 @@ TEST_F(DdeAbuseTest, TenThousandPokesWithNothingRead) {
   // (the allocator keeps that high-water mark; see above).
   const std::string padding(1024, '0');
   constexpr int kPokes = 10000;
+#ifndef __SANITIZE_ADDRESS__  // memory is not measured there (see ExpectRecovered)
   ASSERT_GT(kPokes * static_cast<long>(padding.size()) / 1024, AllowedGrowthKiB())
       << "a kept copy of each poke would go unnoticed";
+#endif
   for (int i = 0; i < kPokes; ++i) {
     const std::string text = std::to_string(i) + "+" + padding;
     ASSERT_NE(RawSend(flood, "Poke", {*conversation, "QTIO"s, kCfText, RawText(text)}), 0u);
@@ -257,7 +259,9 @@ TEST_F(DdeAbuseTest, RepliesNeverRead) {
   NotePeak();
   ExpectServed();  // behind the 1300 requests
   NotePeak();
+#ifndef __SANITIZE_ADDRESS__  // its quarantine holds freed memory: nothing to measure
   EXPECT_LT(peak, before + 64 * 1024) << "KiB: the server holds no backlog of replies";
+#endif
   ExpectServed();
   deaf.Close();
   ExpectRecovered(kMiBMessageCopiesKiB);

@@ -303,7 +303,9 @@ TEST_F(ProgramTest, LongLineFromAPipe) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const long heldKiB = c.lineMiB * 1024;
     std::printf("[ memory ] a line of %ld MiB: peak resident %ld KiB\n", c.lineMiB, usage.ru_maxrss);
+#ifndef __SANITIZE_ADDRESS__  // its shadow memory and quarantine would be measured too
     EXPECT_LT(usage.ru_maxrss, std::min<long>(heldKiB, 256 * 1024) + 64 * 1024) << "KiB";
+#endif
     const std::string tail = " = " + c.result + "\r\n1+1 = 2\r\n";
     EXPECT_EQ(QFileInfo(path("out.txt")).size(), static_cast<qint64>(c.lineMiB * kMiB + tail.size()));
     QFile out(path("out.txt"));

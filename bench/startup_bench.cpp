@@ -32,35 +32,15 @@
 #include "Help.h"
 #include "Messages.h"
 #include "Quotiol.h"
+#include "startup_steps.h"
 
 namespace {
 
 constexpr int kDefaultRounds = 15;
 
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-void Stamp(const char* step) { std::printf("%s %.9f\n", step, Now()); }
-
-// Ends the event loop once the widget has been painted for the first time:
-// the paint is then flushed to the X server before the loop runs again.
-class FirstPaint : public QObject {
- public:
-  explicit FirstPaint(QWidget& w) { w.installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !seen_) {
-      seen_ = true;
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    }
-    return false;
-  }
-
- private:
-  bool seen_ = false;
-};
+using startup::FirstPaint;
+using startup::Now;
+using startup::Stamp;
 
 int Child(int argc, char** argv) {
   Stamp("main");

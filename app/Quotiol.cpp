@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -183,18 +184,33 @@ void Tfquotio::CreateControls() {
   // edit line by a direct call; so Enter and the shortcuts are caught here.
   hist->installEventFilter(this);
 
-  // The user's edits (typing, cut, paste, undo, a replaced selection) and
-  // every choice from the list redraw the formula; setting the text from the
-  // program does not.
-  connect(line, &QLineEdit::textEdited, this, [this] {
+  // Every change of the line's text runs histChange, as an edit control's
+  // change event does, except the program's own (ProgramSetsLine): the user's
+  // edits (typing, cut, paste, drop, undo, an input method), a choice from the
+  // list, and text set from outside, by a screen reader or another assistive
+  // tool through the accessibility interface, which sets the whole line.
+  // textEdited comes just before textChanged for the line's own edits only.
+  connect(line, &QLineEdit::textEdited, this, [this] { Edited_ = true; });
+  connect(line, &QLineEdit::textChanged, this, [this] {
+    const bool edited = std::exchange(Edited_, false);
+    if (ProgramSetsLine_ > 0) return;
     RunHandler([this] {
       KeepToCp932();
       histChange();
     });
+    // A choice from the list sets the line's text (not an edit) and then
+    // reports itself as activated, in the same turn of the event loop.
+    ChangeRanUnedited_ = !edited;
+    if (ChangeRanUnedited_) QTimer::singleShot(0, this, [this] { ChangeRanUnedited_ = false; });
   });
   // Middle-click pastes and drops go through the same cut as the menu's paste.
   line->installEventFilter(this);
-  connect(hist, &QComboBox::activated, this, [this] { RunHandler([this] { histChange(); }); });
+  // A choice from the list runs histChange also when the entry equals the
+  // line's text (nothing changed), but not twice when the choice changed it.
+  connect(hist, &QComboBox::activated, this, [this] {
+    if (std::exchange(ChangeRanUnedited_, false)) return;
+    RunHandler([this] { histChange(); });
+  });
 
   const auto bind = [this](auto* sender, auto signal, void (Tfquotio::*handler)()) {
     connect(sender, signal, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
@@ -311,6 +327,7 @@ void Tfquotio::KeepToCp932() {
   const QString held = FromCp932(ToCp932(text));
   if (held == text) return;
   const auto cursor = FromCp932(ToCp932(text.left(line->cursorPosition()))).size();
+  const ProgramSetsLine setting(*this);
   line->setText(held);
   line->setCursorPosition(static_cast<int>(cursor));
 }
@@ -340,6 +357,8 @@ void Tfquotio::keisan() {
 }
 
 void Tfquotio::addHistory(std::string_view text) {
+  // The combo box may move its current entry, and with it the line's text.
+  const ProgramSetsLine setting(*this);
   for (int i = hist->count() - 1; i >= 0; --i) {
     if (ToCp932(hist->itemText(i)) != text) continue;
     if (i == 0) return;
@@ -414,7 +433,17 @@ std::string Tfquotio::EvaluateToMixedText(std::string_view expr) const {
 
 std::string Tfquotio::histText() const { return ToCp932(hist->currentText()); }
 
-void Tfquotio::setHistText(std::string_view cp932) { hist->setEditText(FromCp932(cp932)); }
+void Tfquotio::setHistText(std::string_view cp932) {
+  const ProgramSetsLine setting(*this);
+  hist->setEditText(FromCp932(cp932));
+}
+
+Tfquotio::ProgramSetsLine::ProgramSetsLine(Tfquotio& window) : window_(window) {
+  ++window_.ProgramSetsLine_;
+  window_.ChangeRanUnedited_ = false;
+}
+
+Tfquotio::ProgramSetsLine::~ProgramSetsLine() { --window_.ProgramSetsLine_; }
 
 void Tfquotio::RedrawFormula() { disp->Display(histText() + ";"); }
 
@@ -472,8 +501,11 @@ bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {
       const bool plain = (pressed->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
       if ((code == Qt::Key_Up || code == Qt::Key_Down) && plain && hist->count() > 0 &&
           (hist->currentIndex() < 0 || hist->currentText() != hist->itemText(hist->currentIndex()))) {
-        hist->setCurrentIndex(0);
-        hist->setEditText(hist->itemText(0));
+        {
+          const ProgramSetsLine setting(*this);
+          hist->setCurrentIndex(0);
+          hist->setEditText(hist->itemText(0));
+        }
         RunHandler([this] { histChange(); });
         return true;
       }

@@ -124,7 +124,7 @@ class Tfquotio : public QWidget {
   std::string EvaluateToMixedText(std::string_view expr) const;
 
   // The text of the edit line as CP932, and setting it from the program
-  // (which, unlike the user's edits, does not run histChange).
+  // (which, unlike every other change of the line, does not run histChange).
   std::string histText() const;
   void setHistText(std::string_view cp932);
 
@@ -155,7 +155,28 @@ class Tfquotio : public QWidget {
   // placed once more; a window that fits is left where it is.
   void FitFrameOnScreenOnce();
 
+  // While one lives, the line's text is the program's to change: its changes
+  // do not run histChange. Nests.
+  class ProgramSetsLine {
+   public:
+    explicit ProgramSetsLine(Tfquotio& window);
+    ~ProgramSetsLine();
+    ProgramSetsLine(const ProgramSetsLine&) = delete;
+    ProgramSetsLine& operator=(const ProgramSetsLine&) = delete;
+
+   private:
+    Tfquotio& window_;
+  };
+
   const QString SettingsFile_;
+  // How many ProgramSetsLine live.
+  int ProgramSetsLine_ = 0;
+  // True between the line's textEdited and the textChanged that follows it.
+  bool Edited_ = false;
+  // True from a change of the line that was not an edit of its own (a choice
+  // from the list, text set from outside) and ran histChange, until the event
+  // loop's next turn or the program's next change of the line.
+  bool ChangeRanUnedited_ = false;
   // True while an event cut by LineEntryEvent goes on to the edit line.
   bool Forwarding_ = false;
   // True from loadSettings until FitFrameOnScreenOnce has seen the frame.

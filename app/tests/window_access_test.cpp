@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <functional>
 
 #include "BunDisp.h"
 #include "window_support.h"
@@ -34,6 +35,42 @@ TEST_F(WindowTest, FormulaReadingFollowsTheExpression) {
   EXPECT_EQ(Reading(window->disp, QAccessible::Description), FromCp932(window->histText()));
   window->ac->click();
   EXPECT_EQ(Reading(window->disp, QAccessible::Description), u"0"_qs);
+}
+
+// A screen reader or another assistive tool changes the line through its
+// editable text (where AT-SPI's EditableText calls end), which sets the whole
+// line: the formula and its reading follow as they follow typing, a character
+// CP932 cannot hold becomes "?" as typed, and Enter evaluates the text set.
+TEST_F(WindowTest, TextSetThroughTheAccessibilityInterfaceRedrawsTheFormula) {
+  QAccessibleInterface* access = QAccessible::queryAccessibleInterface(line());
+  ASSERT_NE(access, nullptr);
+  QAccessibleEditableTextInterface* editable = access->editableTextInterface();
+  ASSERT_NE(editable, nullptr);
+  const struct {
+    const char* how;
+    std::function<void()> change;
+    QString line;
+  } cases[] = {
+      {"insertText", [&] { editable->insertText(0, u"1/2+1/3"_qs); }, u"1/2+1/3"_qs},
+      {"deleteText", [&] { editable->deleteText(3, 7); }, u"1/2"_qs},
+      {"replaceText", [&] { editable->replaceText(0, 1, u"3"_qs); }, u"3/2"_qs},
+      {"setText", [&] { access->setText(QAccessible::Value, u"7/3+é"_qs); }, u"7/3+?"_qs},
+      {"typing after it", [&] { type(u"1"_qs); }, u"7/3+?1"_qs},
+      {"the line's undo", [&] { line()->undo(); }, u"7/3+?"_qs},
+      {"the line's redo", [&] { line()->redo(); }, u"7/3+?1"_qs},
+      {"setText", [&] { access->setText(QAccessible::Value, u"7/3"_qs); }, u"7/3"_qs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    c.change();
+    EXPECT_EQ(line()->text(), c.line);
+    EXPECT_EQ(formula(), c.line.toStdString() + ";");
+    EXPECT_EQ(Reading(window->disp, QAccessible::Description), c.line);
+  }
+  enter();
+  EXPECT_EQ(lineText(), "7/3");
+  EXPECT_EQ(window->value.ToText(), "7/3");
+  EXPECT_EQ(history(), std::vector<std::string>{"7/3"});
 }
 
 TEST_F(WindowTest, TabAndSpaceReachAndPressEveryButton) {

@@ -73,7 +73,7 @@ TEST_F(EditTest, EvaluateSelectionReplacesItInPlace) {
 }
 
 TEST_F(EditTest, EvaluateWithoutSelectionDoesNothing) {
-  line()->setText("1+1");
+  window->setHistText("1+1");
   line()->setCursorPosition(1);
   press(Qt::Key_E);
   EXPECT_EQ(lineText(), "1+1");

@@ -111,7 +111,7 @@ TEST_F(WindowTest, LayoutOfTheDesignedHeights) {
 }
 
 TEST_F(WindowTest, ResizingRedrawsTheFormulaOfTheLine) {
-  line()->setText("1/2");  // set by the program: no redraw yet
+  window->setHistText("1/2");  // set by the program: no redraw yet
   window->resize(window->width() + 10, window->height());
   EXPECT_EQ(formula(), "1/2;");
 }

@@ -170,8 +170,8 @@ def run(pyatspi, processes, env, quotio, linkprobe):
     expect(formula.description == "", "formula reads %r before any input" % formula.description)
 
     # The line inside the combo box: the text a screen reader reads and sets.
-    # (Text set this way is the program's, not the user's: the formula
-    # follows only the user's edits, so it is not awaited here.)
+    # Text set this way changes the line as typing does: the formula's
+    # reading follows it.
     line = [n for n in walk(combo["式"]) if n.getRoleName() == "text"]
     expect(len(line) == 1, "one edit line in the combo box: %r" % line)
     expect(line[0].name == "式", "the edit line is named %r" % line[0].name)
@@ -179,6 +179,9 @@ def run(pyatspi, processes, env, quotio, linkprobe):
     editable.setTextContents("1/2+1/3")
     until("the line to hold the text set",
           lambda: line[0].queryText().getText(0, -1) == "1/2+1/3")
+    until("the formula to read the text set", lambda: formula.description == "1/2+1/3")
+    # The combo box keeps its description while Qt names it by its text.
+    expect(combo["式"].description != "", "the combo box has no description")
     # Pressing 全消去 through its action clears the line and the formula.
     action = buttons["全消去"].queryAction()
     action.doAction(0)

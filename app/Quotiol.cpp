@@ -118,6 +118,9 @@ void Tfquotio::CreateControls() {
   const auto button = [this](const QString& caption, int left, int top, int width) {
     auto* b = new QPushButton(caption, this);
     b->setGeometry(left, top, width, 20);
+    // Enter presses the focused button, as Space does (in a window that is
+    // not a dialog Qt leaves Enter to Space alone).
+    b->setAutoDefault(true);
     return b;
   };
   ac = button(u"AC"_qs, 6, 93, 45);

@@ -117,6 +117,9 @@ void TForm1::CreateControls() {
   };
   const auto button = [this, dpi](const char* name, const QString& caption, const Bounds& bounds) {
     auto* b = new QPushButton(caption, this);
+    // Enter presses the focused button, as Space does (in a window that is
+    // not a dialog Qt leaves Enter to Space alone).
+    b->setAutoDefault(true);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(ScaledRect(bounds, dpi));
     return b;

@@ -1,6 +1,7 @@
 // The window for a screen reader and from the keyboard alone: every control
 // has a name in the window's language, the formula's reading follows the
 // expression as it changes, and Tab and Space reach and press every button.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -88,6 +89,34 @@ TEST_F(WindowTest, TabAndSpaceReachAndPressEveryButton) {
   QTest::keyClick(focused, Qt::Key_Space);
   EXPECT_EQ(window->histText(), window->value.ToMixedText());
   EXPECT_EQ(QApplication::focusWidget(), window->hist);
+  // Enter presses a focused button as Space does (小数化 here); in the line
+  // it evaluates.
+  QTest::keyClick(window->hist, Qt::Key_Tab, Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), window->fraction);
+  QTest::keyClick(window->fraction, Qt::Key_Return);
+  EXPECT_EQ(window->histText(), window->value.ToDecimalText());
+  EXPECT_EQ(QApplication::focusWidget(), window->hist);
+}
+
+// The history from the keyboard: Alt+Down opens the list, Down and Enter
+// choose an entry, which the line and the formula then show, unevaluated.
+TEST_F(WindowTest, TheHistoryListWorksFromTheKeyboard) {
+  for (const char* text : {"1/2+1/3", "2^10"}) {
+    line()->clear();
+    type(text);
+    enter();
+  }
+  QTest::keyClick(window->hist, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->hist->view()->isVisible(); }));
+  QWidget* list = window->hist->view();
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(lineText(), "1/2+1/3");
+  EXPECT_EQ(formula(), "1/2+1/3;");
+  EXPECT_EQ(window->value.ToText(), "1024");
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ TEST_F(AccessForm, EnterInTheExpressionWrites) {
   EXPECT_EQ(QApplication::focusWidget(), form.BtCalc);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   EXPECT_EQ(form.Edit1->text(), u"NOT CONNECTED"_qs) << "Space presses the focused button";
+  form.Edit1->clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(form.Edit1->text(), u"NOT CONNECTED"_qs) << "so does Enter";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A Wayland compositor of a test's own: weston on its headless backend, with
 // a runtime folder of its own for its socket. Its debug protocol lets the test
-// see the windows it shows (weston-debug scene-graph).
+// see the windows it shows (weston-debug scene-graph). The headless backend
+// has no input seat, and so no clipboard; given an X server, weston runs on
+// its x11 backend there instead, whose seat has a keyboard and a pointer.
 #pragma once
 
 #include <sys/socket.h>
@@ -18,16 +20,22 @@
 
 class HeadlessWayland {
  public:
-  HeadlessWayland() {
+  // xDisplay: the X server for the x11 backend; none for the headless one.
+  explicit HeadlessWayland(const QString& xDisplay = QString()) {
     const QString program = QStandardPaths::findExecutable("weston");
     if (program.isEmpty() || !runtime_.isValid()) return;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime_.path());
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
+    QStringList backend = {"--backend=headless-backend.so"};
+    if (!xDisplay.isEmpty()) {
+      env.insert("DISPLAY", xDisplay);
+      backend = {"--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768"};
+    }
     compositor_.setProcessEnvironment(env);
     compositor_.setProcessChannelMode(QProcess::MergedChannels);
-    compositor_.start(program, {"--backend=headless-backend.so", "--socket=" + socket(), "--idle-time=0", "--debug"});
+    compositor_.start(program, backend + QStringList{"--socket=" + socket(), "--idle-time=0", "--debug"});
     if (!compositor_.waitForStarted(5000)) return;
     QElapsedTimer timer;
     timer.start();

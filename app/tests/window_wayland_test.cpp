@@ -9,11 +9,20 @@
 #include <QProcess>
 #include <QTest>
 
+#include <QClipboard>
+#include <QMimeData>
+#include <QPushButton>
+#include <cstdio>
+
+#include "DdeServer.h"
 #include "IniFile.h"
 #include "headless_wayland.h"
+#include "virtual_x.h"
 #include "window_support.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 // Whether the process has the Wayland platform plugin loaded.
 bool RunsOnWayland(qint64 pid) {
@@ -65,6 +74,101 @@ TEST(Wayland, WindowComesUpNativelyAndATerminationSignalSavesTheSettings) {
   // session stored is kept for it.
   EXPECT_EQ(ini.ReadInteger("FORM", "left", -1), 300);
   EXPECT_EQ(ini.ReadInteger("FORM", "top", -1), 200);
+}
+
+// This test program again, running one helper as a client of the compositor.
+void StartHelper(QProcess& process, const char* helper, const HeadlessWayland& compositor) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.insert("QT_QPA_PLATFORM", "wayland");
+  env.insert("WAYLAND_DISPLAY", compositor.socket());
+  env.insert("XDG_RUNTIME_DIR", compositor.runtimeDir());
+  process.setProcessEnvironment(env);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=WaylandClipboardHelper.DISABLED_") +
+                                                              helper, "--gtest_also_run_disabled_tests"});
+}
+
+// Waits for a line starting with `tag` on the process's output; returns its rest.
+QString ReadTagged(QProcess& process, const QString& tag, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) {
+    while (process.canReadLine()) {
+      const QString line = QString::fromUtf8(process.readLine()).trimmed();
+      if (line.startsWith(tag)) return line.mid(tag.size());
+    }
+    if (!process.waitForReadyRead(100) && process.state() == QProcess::NotRunning) break;
+  }
+  return "<none>";
+}
+
+// AC on the line "DDE" in one client puts the item's text and its link on the
+// clipboard; another client of the same compositor reads both back. weston
+// runs on its x11 backend here (on Xvfb): the clipboard is an input seat's,
+// and the headless backend has none.
+TEST(Wayland, TheLinkOfAcOnDdeReachesAnotherClient) {
+  VirtualX x;
+  if (x.display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  HeadlessWayland compositor(x.display());
+  if (!compositor.available()) GTEST_SKIP() << "weston does not start on Xvfb";
+  QProcess copier, reader;
+  const auto stop = [](QProcess& p) {
+    p.kill();
+    p.waitForFinished(5000);
+  };
+  StartHelper(copier, "Copier", compositor);
+  const QString copied = ReadTagged(copier, "copier ", 30000);
+  EXPECT_TRUE(copied.startsWith(u"ready"_qs)) << copied.toStdString();
+  StartHelper(reader, "Reader", compositor);
+  const QString read = ReadTagged(reader, "read ", 30000);
+  stop(reader);
+  stop(copier);
+  const std::string link = ServiceNameFromProgramFile(QCoreApplication::applicationFilePath()) + "\0DDE\0QTIO\0"s;
+  EXPECT_EQ(read.toStdString(), QByteArray::fromStdString(link).toHex().toStdString() + " 5/6");
+}
+
+// Helpers, run only as children of the tests above.
+
+// A calculator window that copies the link of its item (holding "5/6") by
+// AC on the line "DDE", and keeps it on the clipboard.
+TEST(WaylandClipboardHelper, DISABLED_Copier) {
+  InstallFontSubstitutions();
+  QTemporaryDir dir;
+  ErrorBoxRecorder boxes;
+  Tfquotio window(dir.filePath("quotio.ini"));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // The seat's keyboard focus, as a user's click or key would have given it.
+  const bool focused = QTest::qWaitFor([&] { return window.isActiveWindow(); }, 10000);
+  window.QTIO->SetText("5/6");
+  window.setHistText("DDE");
+  window.ac->click();
+  const bool owns = QTest::qWaitFor([] { return QGuiApplication::clipboard()->ownsClipboard(); }, 5000);
+  std::printf("copier %s focus %d owner %d boxes %zu\n", focused && owns && boxes.texts.empty() ? "ready" : "failed",
+              focused, owns, boxes.texts.size());
+  std::fflush(stdout);
+  QTest::qWait(120000);  // owns the link until the test ends this process
+}
+
+// A window that, once it has the keyboard focus (and with it the clipboard),
+// reports "read <the Link data in hex> <the text>".
+TEST(WaylandClipboardHelper, DISABLED_Reader) {
+  QWidget window;
+  window.resize(200, 100);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QByteArray link;
+  QString text;
+  const bool offered = QTest::qWaitFor([&] {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->formats().contains(u"Link"_qs)) return false;
+    link = data->data(u"Link"_qs);
+    text = data->text();
+    return true;
+  }, 20000);
+  std::printf("read %s %s\n", offered ? link.toHex().constData() : "none", text.toUtf8().constData());
+  std::fflush(stdout);
 }
 
 }  // namespace

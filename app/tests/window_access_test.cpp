@@ -100,6 +100,16 @@ TEST_F(WindowTest, TabAndSpaceReachAndPressEveryButton) {
   EXPECT_EQ(QApplication::focusWidget(), window->hist);
 }
 
+// Typing goes to the edit line from the start.
+TEST(WindowKeyboard, TheLineHasTheFocusFromTheStart) {
+  QTemporaryDir dir;
+  Tfquotio window(dir.filePath("quotio.ini"));
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(QApplication::focusWidget(), window.hist);
+}
+
 // The history from the keyboard: Alt+Down opens the list, Down and Enter
 // choose an entry, which the line and the formula then show, unevaluated.
 TEST_F(WindowTest, TheHistoryListWorksFromTheKeyboard) {

@@ -36,7 +36,7 @@ TEST_F(AccessForm, EnterInTheExpressionWrites) {
   form.show();
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  form.Edit1->setFocus();
+  EXPECT_EQ(QApplication::focusWidget(), form.Edit1) << "typing goes to the expression from the start";
   QTest::keyClicks(form.Edit1, u"1/3"_qs);
   QTest::keyClick(form.Edit1, Qt::Key_Return);
   // No server to write to: the write's own failure shows.

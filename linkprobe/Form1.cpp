@@ -169,7 +169,10 @@ void TForm1::CreateControls() {
   connect(Btpoke, &QPushButton::clicked, this, [this] { RunHandler([this] { BtpokeClick(); }); });
   connect(Bttai, &QPushButton::clicked, this, [this] { RunHandler([this] { BttaiClick(); }); });
   connect(Btfrac, &QPushButton::clicked, this, [this] { RunHandler([this] { BtfracClick(); }); });
-  connect(Edit1, &QLineEdit::textEdited, this, [this] { RunHandler([this] { KeepToCp932(Edit1); }); });
+  // Every change: typing, pasting, and text a screen reader or another
+  // assistive tool sets through the accessibility interface (the program's
+  // own texts are CP932 already).
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { RunHandler([this] { KeepToCp932(Edit1); }); });
   // Enter in the expression's box writes it, as 書込み does: the window's
   // default action from the keyboard.
   connect(Edit1, &QLineEdit::returnPressed, Btpoke, &QPushButton::click);

@@ -32,6 +32,14 @@ TEST_F(AccessForm, EveryControlHasANameAndTheStatusReadsAsItsText) {
   EXPECT_FALSE(status->text(QAccessible::Description).isEmpty());
 }
 
+// Text an assistive tool sets shows as what would be written, as typed text does.
+TEST_F(AccessForm, TextSetThroughTheAccessibilityInterfaceKeepsToCp932) {
+  QAccessibleInterface* access = QAccessible::queryAccessibleInterface(form.Edit1);
+  ASSERT_TRUE(access && access->editableTextInterface());
+  access->editableTextInterface()->insertText(0, u"€5½"_qs);
+  EXPECT_EQ(form.Edit1->text(), u"?5?"_qs);
+}
+
 TEST_F(AccessForm, EnterInTheExpressionWrites) {
   form.show();
   form.activateWindow();

@@ -1,12 +1,11 @@
 #include "FileEncoding.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <stdexcept>
+
+#include "IconvText.h"
 
 namespace {
 
@@ -18,21 +17,6 @@ const char* IconvName(FileEncoding e) { return kIconvName[static_cast<int>(e)]; 
 bool IsAscii(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
-
-// One iconv descriptor, closed on every path.
-class Converter {
- public:
-  Converter(FileEncoding to, FileEncoding from) : cd_(iconv_open(IconvName(to), IconvName(from))) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert text");
-  }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  iconv_t get() const { return cd_; }
-
- private:
-  iconv_t cd_;
-};
 
 // The length of the well-formed UTF-8 sequence at the start of `s` (no
 // overlong forms, surrogates or code points above U+10FFFF), 0 when there is
@@ -74,28 +58,12 @@ bool IsValidUtf8(std::string_view s) {
 // Converts with iconv, putting `to`'s replacement in place of what cannot be
 // read or written: a whole UTF-8 character that CP932 lacks, else one byte.
 std::string Iconv(std::string_view bytes, FileEncoding from, FileEncoding to, bool* clean = nullptr) {
-  Converter conv(to, from);
-  std::string out;
-  out.reserve(bytes.size() * 3 / 2 + 4);
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size();
-  char buffer[1024];
   if (clean) *clean = true;
-  while (inLeft > 0) {
-    char* outPtr = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t rc = iconv(conv.get(), &in, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, sizeof buffer - outLeft);
-    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      if (clean) *clean = false;
-      std::size_t skip = 1;
-      if (from == FileEncoding::Utf8) skip = std::max<std::size_t>(1, Utf8SequenceLength({in, inLeft}));
-      out.append(kReplacement[static_cast<int>(to)]);
-      in += skip;
-      inLeft -= skip;
-    }
-  }
-  return out;
+  return ConvertWithIconv(bytes, IconvName(from), IconvName(to), [&](std::string_view rest, std::string& out) {
+    if (clean) *clean = false;
+    out.append(kReplacement[static_cast<int>(to)]);
+    return from == FileEncoding::Utf8 ? std::max<std::size_t>(1, Utf8SequenceLength(rest)) : std::size_t{1};
+  });
 }
 
 }  // namespace

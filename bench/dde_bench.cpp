@@ -128,15 +128,28 @@ class Client : public QObject {
 };
 
 // Starts a copy of the program in `dir` (its settings stay there) on the
-// offscreen platform; true once it holds the service's name.
-bool StartServer(const QTemporaryDir& dir, QProcess& server) {
+// offscreen platform; true once it holds the service's name, else the
+// benchmark is skipped.
+bool StartServer(const QTemporaryDir& dir, QProcess& server, benchmark::State& state) {
   QFile::copy(QStringLiteral(QUOTIO_EXE), dir.filePath(u"quotio"_qs));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
   env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());
   server.setProcessEnvironment(env);
   server.start(dir.filePath(u"quotio"_qs), {});
-  return dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000);
+  if (dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000)) return true;
+  state.SkipWithError("the server did not come onto the bus");
+  return false;
+}
+
+// The counters of a run of timed calls: their number (as `countName`), the
+// median and the 99th percentile.
+void ReportLatencies(benchmark::State& state, std::vector<double>& microseconds, const char* countName) {
+  std::sort(microseconds.begin(), microseconds.end());
+  const auto at = [&](double q) { return microseconds[static_cast<std::size_t>(q * (microseconds.size() - 1))]; };
+  state.counters[countName] = static_cast<double>(microseconds.size());
+  state.counters["median_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
 }
 
 void BM_ServiceRoundTrips(benchmark::State& state) {
@@ -145,10 +158,7 @@ void BM_ServiceRoundTrips(benchmark::State& state) {
   for (auto _ : state) {
     QTemporaryDir dir;
     QProcess server;
-    if (!StartServer(dir, server)) {
-      state.SkipWithError("the server did not come onto the bus");
-      return;
-    }
+    if (!StartServer(dir, server, state)) return;
 
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < clientCount; ++i) {
@@ -183,11 +193,7 @@ void BM_ServiceRoundTrips(benchmark::State& state) {
       }
     }
     const long rssEnd = ResidentKb(server.processId());
-    std::sort(microseconds.begin(), microseconds.end());
-    const auto at = [&](double q) { return microseconds[static_cast<std::size_t>(q * (microseconds.size() - 1))]; };
-    state.counters["round_trips"] = static_cast<double>(microseconds.size());
-    state.counters["median_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
+    ReportLatencies(state, microseconds, "round_trips");
     state.counters["wrong"] = static_cast<double>(wrong);
     state.counters["server_rss_kb_early"] = static_cast<double>(rssEarly);
     state.counters["server_rss_kb_end"] = static_cast<double>(rssEnd);
@@ -260,10 +266,7 @@ void BM_EvaluateCalls(benchmark::State& state) {
   for (auto _ : state) {
     QTemporaryDir dir;
     QProcess server;
-    if (!StartServer(dir, server)) {
-      state.SkipWithError("the server did not come onto the bus");
-      return;
-    }
+    if (!StartServer(dir, server, state)) return;
     // The calculator object comes a moment after the name: wait for its answer.
     QElapsedTimer ready;
     ready.start();
@@ -298,11 +301,7 @@ void BM_EvaluateCalls(benchmark::State& state) {
         }
       }
     }
-    std::sort(microseconds.begin(), microseconds.end());
-    const auto at = [&](double q) { return microseconds[static_cast<std::size_t>(q * (microseconds.size() - 1))]; };
-    state.counters["calls"] = static_cast<double>(microseconds.size());
-    state.counters["median_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
+    ReportLatencies(state, microseconds, "calls");
     state.counters["wrong"] = static_cast<double>(wrong);
 
     callers.clear();

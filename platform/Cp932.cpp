@@ -1,28 +1,10 @@
 #include "Cp932.h"
 
-#include <iconv.h>
+#include <cstring>
 
-#include <cerrno>
-#include <memory>
-#include <stdexcept>
+#include "IconvText.h"
 
 namespace {
-
-// One iconv descriptor per conversion, closed on every path.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1))
-      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-  }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  iconv_t get() const { return cd_; }
-
- private:
-  iconv_t cd_;
-};
 
 bool IsLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
@@ -31,52 +13,26 @@ bool IsLeadByte(unsigned char c) {
 }  // namespace
 
 QString FromCp932(std::string_view bytes) {
-  Converter conv("UTF-16LE", "WINDOWS-31J");
-  std::u16string out;
-  out.reserve(bytes.size());
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size();
-  char16_t buffer[256];
-  while (inLeft > 0) {
-    char* outPtr = reinterpret_cast<char*>(buffer);
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t rc = iconv(conv.get(), &in, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, (sizeof buffer - outLeft) / sizeof(char16_t));
-    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      // EILSEQ or EINVAL (a truncated double-byte character): replace one
-      // byte and carry on with the next.
-      out.push_back(u'\uFFFD');
-      ++in;
-      --inLeft;
-    }
-  }
-  return QString::fromUtf16(out.data(), static_cast<qsizetype>(out.size()));
+  // A byte that starts no CP932 character, or a double-byte character cut
+  // off at the end: U+FFFD for that one byte, and on with the next.
+  const std::string utf16 = ConvertWithIconv(bytes, "WINDOWS-31J", "UTF-16LE", [](std::string_view, std::string& out) {
+    out += "\xFD\xFF";
+    return std::size_t{1};
+  });
+  QString text(static_cast<qsizetype>(utf16.size() / 2), Qt::Uninitialized);
+  std::memcpy(text.data(), utf16.data(), utf16.size());
+  return text;
 }
 
 std::string ToCp932(const QString& text) {
-  Converter conv("WINDOWS-31J", "UTF-16LE");
-  std::string out;
-  out.reserve(static_cast<std::size_t>(text.size()) * 2);
-  const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
-  char* in = reinterpret_cast<char*>(const_cast<char16_t*>(data));
-  std::size_t inLeft = static_cast<std::size_t>(text.size()) * sizeof(char16_t);
-  char buffer[512];
-  while (inLeft > 0) {
-    char* outPtr = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t rc = iconv(conv.get(), &in, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, sizeof buffer - outLeft);
-    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      // Not representable: one "?" per character, a surrogate pair included.
-      out.push_back('?');
-      const char16_t unit = *reinterpret_cast<const char16_t*>(in);
-      const std::size_t skip =
-          (unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 4) ? 4 : 2;
-      in += skip;
-      inLeft -= skip;
-    }
-  }
-  return out;
+  const std::string_view utf16(reinterpret_cast<const char*>(text.utf16()),
+                               static_cast<std::size_t>(text.size()) * sizeof(char16_t));
+  // Not representable: one "?" per character, a surrogate pair included.
+  return ConvertWithIconv(utf16, "UTF-16LE", "WINDOWS-31J", [](std::string_view rest, std::string& out) {
+    out += '?';
+    const unsigned unit = static_cast<unsigned char>(rest[0]) | static_cast<unsigned char>(rest[1]) << 8;
+    return (unit >= 0xD800 && unit <= 0xDBFF && rest.size() >= 4) ? std::size_t{4} : std::size_t{2};
+  });
 }
 
 std::string_view Cp932Prefix(std::string_view bytes, std::size_t limit) {

@@ -98,7 +98,15 @@ def main():
     if importlib.util.find_spec("pyatspi") is None:
         skip("the AT-SPI bindings are not installed (python3-pyatspi)")
 
+    # A stop by signal (timeout's SIGTERM, a hang-up, Ctrl-C) unwinds through
+    # the finally below, so the processes end and the folder goes.
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(sig, lambda signum, frame: sys.exit(128 + signum))
     runtime = tempfile.TemporaryDirectory(prefix="quotio-atspi-")
+    # quotio runs as a copy in the test's folder: it writes its settings
+    # beside itself, which would be the build tree for the built program.
+    quotio_copy = os.path.join(runtime.name, "quotio")
+    shutil.copy(quotio, quotio_copy)
     env = {k: v for k, v in os.environ.items()
            if k not in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY",
                         "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_ACCESSIBILITY")}
@@ -119,7 +127,7 @@ def main():
         os.environ.clear()
         os.environ.update(env)
         import pyatspi  # reads the bus addresses now, so only after the above
-        run(pyatspi, processes, env, quotio, linkprobe)
+        run(pyatspi, processes, env, quotio_copy, linkprobe)
     finally:
         processes.stop_all()
         runtime.cleanup()

@@ -14,12 +14,17 @@
 
 namespace {
 
-// This test program again, running one helper on the X server.
-void StartHelper(QProcess& process, const char* helper, const QString& display, const QString& mode) {
+// This test program again, running one helper on the X server. A window
+// the helper opens keeps its settings in `settingsFile`, which the test owns:
+// the helper is killed once it has reported, maybe before its own
+// destructors would have removed a folder of its own.
+void StartHelper(QProcess& process, const char* helper, const QString& display, const QString& mode,
+                 const QString& settingsFile = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("DISPLAY", display);
   env.insert("QUOTIO_CLIPBOARD_MODE", mode);
+  env.insert("QUOTIO_CLIPBOARD_SETTINGS", settingsFile);
   process.setProcessEnvironment(env);
   process.start(QCoreApplication::applicationFilePath(),
                 {QString("--gtest_filter=ClipboardHelper.DISABLED_") + helper, "--gtest_also_run_disabled_tests"});
@@ -63,11 +68,12 @@ class ClipboardOwnerTest : public testing::Test {
   }
   // Runs the window's paste by `mode` and returns its report.
   QString paste(const QString& mode) {
-    StartHelper(paster, "Paste", x.display(), mode);
+    StartHelper(paster, "Paste", x.display(), mode, settings.filePath("quotio.ini"));
     return ReadTagged(paster, "pasted ", 60000);
   }
 
   VirtualX x;
+  QTemporaryDir settings;  // removed after the helpers have ended (TearDown)
   QProcess owner, paster;
 };
 
@@ -110,9 +116,8 @@ TEST(ClipboardHelper, DISABLED_Owner) {
 // button, and reports "pasted <ms> <bytes in the line> <box text or ->".
 TEST(ClipboardHelper, DISABLED_Paste) {
   InstallFontSubstitutions();
-  QTemporaryDir dir;
   ErrorBoxRecorder boxes;
-  Tfquotio window(dir.filePath("quotio.ini"));
+  Tfquotio window(qEnvironmentVariable("QUOTIO_CLIPBOARD_SETTINGS"));
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QElapsedTimer timer;

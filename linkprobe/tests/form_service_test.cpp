@@ -217,14 +217,23 @@ TEST(HungServer, CostsTheWindowAboutTwoSecondsAndStartsNoOther) {
   StopServer(server.processId());
 }
 
-// Two linkprobes started together with no server running start one
-// calculator between them, and both connect to it.
-TEST(LinkprobeProgram, TwoStartedTogetherStartOneCalculator) {
-  ASSERT_FALSE(ServerOnBus());
+// The program itself, copied beside a quotio to start, with no server
+// running.
+class LinkprobeProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(ServerOnBus());
+    dir.placeServer();
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LINKPROBE_EXE), program));
+  }
+
   ProbeDir dir;
-  dir.placeServer();
   const QString program = dir.file(u"linkprobe"_qs);
-  ASSERT_TRUE(QFile::copy(QString::fromUtf8(LINKPROBE_EXE), program));
+};
+
+// Two linkprobes started together start one calculator between them, and
+// both connect to it.
+TEST_F(LinkprobeProgram, TwoStartedTogetherStartOneCalculator) {
   QProcess first, second;
   first.start(program, {});
   second.start(program, {});
@@ -242,14 +251,8 @@ TEST(LinkprobeProgram, TwoStartedTogetherStartOneCalculator) {
   dir.stopServer();
 }
 
-// The program itself, copied beside a quotio to start: it starts that quotio
-// from its own directory.
-TEST(LinkprobeProgram, StartsQuotioFromItsOwnDirectory) {
-  ASSERT_FALSE(ServerOnBus());
-  ProbeDir dir;
-  dir.placeServer();
-  const QString program = dir.file(u"linkprobe"_qs);
-  ASSERT_TRUE(QFile::copy(QString::fromUtf8(LINKPROBE_EXE), program));
+// It starts the quotio from its own directory.
+TEST_F(LinkprobeProgram, StartsQuotioFromItsOwnDirectory) {
   QProcess linkprobe;
   linkprobe.setProgram(program);
   linkprobe.start();

@@ -101,7 +101,9 @@ appstreamcli validate-tree --pedantic --no-net "$work/root-quotio" || { echo "ap
 
 # lintian as a maintainer runs it: errors and warnings fail; information and
 # pedantic notes are shown.
-lintian --pedantic --display-info --no-cfg "$main" "$probe" >"$work/lintian.log" 2>&1 || true
+# lintian leaves a file of its own (mldbm-elf-*) in the temporary folder:
+# it gets the test's, which goes at the end.
+TMPDIR="$work" lintian --pedantic --display-info --no-cfg "$main" "$probe" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 if grep -E '^[EW]: ' "$work/lintian.log"; then
   echo "lintian reports errors or warnings"; exit 1

@@ -85,7 +85,14 @@ bool TopicObject::Admit(qsizetype dataBytes) {
 }
 
 TopicObject::Conversation* TopicObject::Own(uint conversation, Conversation& scratch) {
-  if (conversation == 0) return &scratch;
+  return conversation == 0 ? &scratch : OwnOpen(conversation, {});
+}
+
+TopicObject::Conversation* TopicObject::OwnOpen(uint conversation, const QString& whyNotZero) {
+  if (conversation == 0) {
+    sendErrorReply(kErrorNoConversation, whyNotZero);
+    return nullptr;
+  }
   const auto found = conversations_.find(conversation);
   if (found == conversations_.end() || found->second.client != message().service()) {
     sendErrorReply(kErrorNoConversation, u"no such conversation of this client"_qs);
@@ -123,13 +130,7 @@ uint TopicObject::Connect() {
 }
 
 void TopicObject::Disconnect(uint conversation) {
-  if (!Admit()) return;
-  Conversation scratch;
-  if (conversation == 0) {
-    sendErrorReply(kErrorNoConversation, u"conversation 0 is never open"_qs);
-    return;
-  }
-  if (!Own(conversation, scratch)) return;
+  if (!Admit() || !OwnOpen(conversation, u"conversation 0 is never open"_qs)) return;
   conversations_.erase(conversation);
   server_.ClientClosed(message().service());
 }
@@ -147,24 +148,14 @@ QByteArray TopicObject::Request(uint conversation, const QString& item, uint for
 
 void TopicObject::AdviseStart(uint conversation, const QString& item, uint format, bool hot) {
   if (!Admit()) return;
-  Conversation scratch;
-  if (conversation == 0) {
-    sendErrorReply(kErrorNoConversation, u"an advise loop needs an open conversation"_qs);
-    return;
-  }
-  Conversation* own = Own(conversation, scratch);
+  Conversation* own = OwnOpen(conversation, u"an advise loop needs an open conversation"_qs);
   if (!own || !Item(item, format, kErrorRefused)) return;
   own->loops[item] = hot;
 }
 
 void TopicObject::AdviseStop(uint conversation, const QString& item, uint format) {
   if (!Admit()) return;
-  Conversation scratch;
-  if (conversation == 0) {
-    sendErrorReply(kErrorNoConversation, u"an advise loop needs an open conversation"_qs);
-    return;
-  }
-  Conversation* own = Own(conversation, scratch);
+  Conversation* own = OwnOpen(conversation, u"an advise loop needs an open conversation"_qs);
   if (!own) return;
   if (format != kCfText || own->loops.erase(item) == 0) {
     sendErrorReply(kErrorNotProcessed, u"no such advise loop"_qs);

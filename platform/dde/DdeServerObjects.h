@@ -86,6 +86,9 @@ class TopicObject : public QObject, protected QDBusContext {
   // The caller's conversation, or null after answering kErrorNoConversation.
   // Conversation 0 gives `scratch`, a conversation for this call alone.
   Conversation* Own(uint conversation, Conversation& scratch);
+  // The caller's open conversation, or null after answering
+  // kErrorNoConversation: for conversation 0 with `whyNotZero`.
+  Conversation* OwnOpen(uint conversation, const QString& whyNotZero);
   // The item for a request, poke or advise start, or null after answering
   // `error`.
   ::TDdeServerItem* Item(const QString& item, uint format, const char* error);

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 class PrivateSessionBus {
@@ -20,12 +21,18 @@ class PrivateSessionBus {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
+    // The socket goes in the temporary folder (the run's own, which takes a
+    // socket a killed daemon leaves behind away with it), unless its path
+    // would not fit a socket address.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string address =
+        std::string("--address=unix:tmpdir=") + (tmp && *tmp && std::strlen(tmp) < 64 ? tmp : "/tmp");
     pid_ = fork();
     if (pid_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGTERM);  // the bus ends with the test program
       close(fds[0]);
       const std::string printAddress = "--print-address=" + fd;
-      execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:tmpdir=/tmp",
+      execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", address.c_str(),
              printAddress.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }

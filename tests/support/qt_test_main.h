@@ -10,10 +10,12 @@
 #include <cstdio>
 
 #include "private_bus.h"
+#include "run_temp_folder.h"
 
 // setUp, when given, runs once the application exists (font substitutions,
-// say).
+// say). Temporary files go to the run's own folder (run_temp_folder.h).
 inline int RunQtTestsOnPrivateBus(int argc, char** argv, void (*setUp)() = nullptr) {
+  UseRunTempFolder(argv[0]);
   PrivateSessionBus bus;
   if (bus.address().empty()) {
     std::fprintf(stderr, "cannot start a private dbus-daemon --session; is dbus-daemon installed?\n");

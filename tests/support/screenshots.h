@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QString>
 
+#include "run_temp_folder.h"
+
 inline QString ScreenshotPath(const QString& name) {
-  const QString folder = QDir::temp().filePath(QStringLiteral("quotio-screenshots"));
+  // Not the run's own temporary folder, which goes when the run ends.
+  const QString folder = QDir(qEnvironmentVariable(kLastingTempVariable, QDir::tempPath()))
+                             .filePath(QStringLiteral("quotio-screenshots"));
   QDir().mkpath(folder);
   return QDir(folder).filePath(name);
 }

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 
+#include "run_temp_folder.h"
+
 int main(int argc, char** argv) {
+  UseRunTempFolder(argv[0]);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);

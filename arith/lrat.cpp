@@ -390,11 +390,13 @@ std::string TLoRational::ToText() const {
     }
     return std::string(buffer, p);
   }
-  std::string text = Sign == -1 ? "-" : "";
-  text += Num.ToText();
+  std::string text;
+  text.reserve(2 * (Num.Len + Den.Len) + 2u);  // two decimal digits a base-100 digit
+  if (Sign == -1) text += '-';
+  Num.AppendText(text);
   if (!Den.EqualsDigit(1)) {
     text += '/';
-    text += Den.ToText();
+    Den.AppendText(text);
   }
   return text;
 }

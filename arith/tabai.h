@@ -115,7 +115,12 @@ class TSeisu {
   // The same, straight from the text of a string stream.
   void ReadFrom(StringStream& stream);
   // text := the decimal digits of self, "0" for zero.
-  void ToText(std::string& text) const;
+  void ToText(std::string& text) const {
+    text.clear();
+    AppendText(text);
+  }
+  // The decimal digits of self, "0" for zero, appended to text.
+  void AppendText(std::string& text) const;
   std::string ToText() const {
     std::string t;
     ToText(t);
@@ -144,9 +149,9 @@ class TSeisu {
   }
   // self := v, any 64-bit value.
   void SetLimb(Limb v);
-  // self := the number whose decimal digits (values 0..9, most significant
+  // self := the number whose decimal digits ('0'..'9', most significant
   // first) are digits[0..count).
-  void SetDecimal(const unsigned char* digits, int count);
+  void SetDecimal(const char* digits, int count);
   // Len := the base-100 length of Limbs[0..Size).
   void UpdateLen();
   // p := a * b for non-zero a and b; p must not overlap them. Returns the

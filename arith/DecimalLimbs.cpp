@@ -26,8 +26,10 @@ static_assert(kChunkBase >> 63 == 1);
 constexpr Limb kChunkInverse = static_cast<Limb>(~Wide{0} / kChunkBase - (Wide{1} << 64));
 
 // Chunks written at the bottom of the division into halves, by repeated
-// division by 10^19 of the whole piece.
-constexpr int kBasecaseChunks = 8;
+// division by 10^19 of the whole piece. Each of those divisions waits for
+// the one before, so fewer, larger pieces run slower than GMP's division by
+// the powers (measured: 4 best, 16 a fifth slower than GMP's own writing).
+constexpr int kBasecaseChunks = 4;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -39,7 +41,7 @@ std::uint64_t LoadEight(const char* p) {
 
 // The value of the eight decimal digits at p: pairs, then fours, then all
 // eight, each step a multiplication that combines every group at once.
-Limb EightDigits(const char* p) {
+[[gnu::always_inline]] inline Limb EightDigits(const char* p) {
   std::uint64_t w = LoadEight(p) - 0x3030303030303030;
   w = w * 10 + (w >> 8);
   constexpr std::uint64_t kMask = 0x000000FF000000FF;
@@ -49,7 +51,7 @@ Limb EightDigits(const char* p) {
 }
 
 // The value of the n (at most 19) decimal digits at p.
-Limb ChunkValue(const char* p, int n) {
+[[gnu::always_inline]] inline Limb ChunkValue(const char* p, int n) {
   Limb v = 0;
   for (; n >= 8; n -= 8, p += 8) v = v * 100'000'000 + EightDigits(p);
   for (; n > 0; --n, ++p) v = v * 10 + static_cast<Limb>(*p - '0');
@@ -82,9 +84,9 @@ constexpr auto kPairs = [] {
   return t;
 }();
 
-void WritePair(char* p, unsigned v) { std::memcpy(p, kPairs.data() + 2 * v, 2); }
+[[gnu::always_inline]] inline void WritePair(char* p, unsigned v) { std::memcpy(p, kPairs.data() + 2 * v, 2); }
 
-void WriteEight(char* p, std::uint32_t v) {
+[[gnu::always_inline]] inline void WriteEight(char* p, std::uint32_t v) {
   const std::uint32_t high = v / 10000;
   const std::uint32_t low = v % 10000;
   WritePair(p, high / 100);

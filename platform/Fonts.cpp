@@ -1,7 +1,9 @@
 #include "Fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QString>
+#include <QStringList>
 
 void InstallFontSubstitutions() {
   static bool installed = false;
@@ -19,4 +21,12 @@ void InstallFontSubstitutions() {
   };
   for (const auto& s : kSubstitutions)
     QFont::insertSubstitution(QString::fromUtf8(s.face), QString::fromLatin1(s.standIn));
+}
+
+QString InstalledFamily(const QString& face) {
+  if (QFontDatabase::hasFamily(face)) return face;
+  for (const QString& standIn : QFont::substitutes(face)) {
+    if (QFontDatabase::hasFamily(standIn)) return standIn;
+  }
+  return face;
 }

@@ -3,6 +3,16 @@
 // design stand in for them.
 #pragma once
 
+#include <QString>
+
 // Registers the substitutions with Qt's font database. Call once after the
 // QApplication exists and before the first window; later calls do nothing.
 void InstallFontSubstitutions();
+
+// The family to ask for in place of a designed face: the face itself when it
+// is installed (under any of its names), else the first of its substitutes
+// that is, else the face. Qt gives the same font for either request, but for
+// a face that is not installed it first asks the system for fallbacks of it,
+// once for every script of every text laid out (some milliseconds at the
+// window's creation), before it turns to the substitutes.
+QString InstalledFamily(const QString& face);

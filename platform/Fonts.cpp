@@ -4,38 +4,50 @@
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
-#include <future>
 #include <system_error>
+#include <thread>
 
 #include <fontconfig/fontconfig.h>
 
 namespace {
 
-// The loading of the font configuration on its thread; waited for by the
-// first font use, or at exit when there was none.
-std::future<void>& FontConfigurationLoad() {
-  static std::future<void> load;
-  return load;
-}
+// The thread that loads the font configuration: joined by the first font
+// use, or at exit when there was none. Used from the main thread only.
+class ConfigurationLoad {
+ public:
+  ConfigurationLoad() = default;
+  ConfigurationLoad(const ConfigurationLoad&) = delete;
+  ConfigurationLoad& operator=(const ConfigurationLoad&) = delete;
+  ~ConfigurationLoad() { Wait(); }
 
-void WaitForFontConfiguration() {
-  std::future<void>& load = FontConfigurationLoad();
-  if (load.valid()) load.get();
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    // fontconfig loads its configuration once per process, safely from any
+    // thread; Qt's font database then finds it loaded.
+    try {
+      thread_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: Qt loads the configuration when it needs it.
+    }
+  }
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  bool started_ = false;
+  std::thread thread_;
+};
+
+ConfigurationLoad& FontConfigurationLoad() {
+  static ConfigurationLoad load;
+  return load;
 }
 
 }  // namespace
 
-void StartLoadingFontConfiguration() {
-  std::future<void>& load = FontConfigurationLoad();
-  if (load.valid()) return;
-  // fontconfig loads its configuration once per process, safely from any
-  // thread; Qt's font database then finds it loaded.
-  try {
-    load = std::async(std::launch::async, [] { FcInit(); });
-  } catch (const std::system_error&) {
-    // No thread to be had: Qt loads the configuration when it needs it.
-  }
-}
+void StartLoadingFontConfiguration() { FontConfigurationLoad().Start(); }
 
 void InstallFontSubstitutions() {
   static bool installed = false;
@@ -56,7 +68,7 @@ void InstallFontSubstitutions() {
 }
 
 QString InstalledFamily(const QString& face) {
-  WaitForFontConfiguration();
+  FontConfigurationLoad().Wait();
   if (QFontDatabase::hasFamily(face)) return face;
   for (const QString& standIn : QFont::substitutes(face)) {
     if (QFontDatabase::hasFamily(standIn)) return standIn;

@@ -350,6 +350,45 @@ void TSeisu::Mul(const TSeisu& b) {
   Normalise(pn);
 }
 
+bool TSeisu::PowerWithin(const TSeisu& x, std::uint64_t n, int maxLen) {
+  if (x.Size == 0) {
+    SetZero();
+    return true;
+  }
+  // x^k has at most k times x's bits: every power on the way fits the limbs.
+  if (n > static_cast<std::uint64_t>(kMaxBits / x.BitLength())) return false;
+  // From the exponent's top bit down: square, and multiply by x where the
+  // bit is set.
+  std::array<Limb, 2 * MaxLimbs> first;
+  std::array<Limb, 2 * MaxLimbs> second;
+  Limb* power = first.data();
+  Limb* spare = second.data();
+  int size = x.Size;
+  std::copy_n(x.Limbs.data(), size, power);
+  for (int i = std::bit_width(n) - 2; i >= 0; --i) {
+    mpn_sqr(spare, power, size);
+    size *= 2;
+    if (spare[size - 1] == 0) --size;
+    std::swap(power, spare);
+    if (((n >> i) & 1) == 0) continue;
+    if (x.Size == 1) {
+      const Limb carry = mpn_mul_1(power, power, size, x.Limbs[0]);
+      if (carry != 0) power[size++] = carry;
+    } else {
+      mpn_mul(spare, power, size, x.Limbs.data(), x.Size);
+      size += x.Size;
+      if (spare[size - 1] == 0) --size;
+      std::swap(power, spare);
+    }
+  }
+  const int len = size == 1 ? WordLength(power[0]) : LongLength(power, size);
+  if (len > maxLen) return false;
+  std::copy_n(power, size, Limbs.data());
+  Size = static_cast<std::uint16_t>(size);
+  Len = static_cast<std::uint16_t>(len);
+  return true;
+}
+
 void TSeisu::DivDigit(const TSeisu& a, std::uint8_t d, std::uint8_t& rem) {
   if (a.IsZero() || d == 1) {
     Assign(a);

@@ -88,6 +88,11 @@ class TSeisu {
   void Product(const TSeisu& a, const TSeisu& b);
   // self := self * b; b may be self. After the overflow failure self is unchanged.
   void Mul(const TSeisu& b);
+  // self := x^n (n >= 1) when that has at most maxLen digits, and true;
+  // false and self unchanged otherwise; x may be self. No capacity rule
+  // applies: it is for callers that know the digit steps of their power
+  // cannot fail for such a result.
+  bool PowerWithin(const TSeisu& x, std::uint64_t n, int maxLen);
   // self := a div d, rem := a mod d, d in 1..99; a may be self.
   void DivDigit(const TSeisu& a, std::uint8_t d, std::uint8_t& rem);
   // self := a div b, r := a mod b; a may be self; r differs from a, b and

@@ -28,6 +28,7 @@
 #include "DdeServer.h"
 #include "ErrorBox.h"
 #include "Eval.h"
+#include "Fonts.h"
 #include "Help.h"
 #include "IniFile.h"
 #include "Messages.h"
@@ -75,8 +76,10 @@ QList<QRect> ScreenAreas() {
 
 constexpr std::string_view kSection = "FORM";
 
-QFont PixelFont(const QString& family, int pixels) {
-  QFont font(family);
+// A designed face at a size in pixels, asked for by the family that stands
+// in for it here.
+QFont PixelFont(const QString& face, int pixels) {
+  QFont font(InstalledFamily(face));
   font.setPixelSize(pixels);
   return font;
 }

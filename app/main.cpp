@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");  // the encoding of the text, as QApplication would set it
     return RunWithoutWindow(invocation);
   }
+  // Overlaps the rest of the start-up; the window's first font waits for it.
+  StartLoadingFontConfiguration();
   // Qt would end the process when it cannot reach the display; a batch needs
   // no window, so over ssh or in a script it still runs. The probe comes
   // before QApplication, as it also settles the platform Qt loads (X11 or

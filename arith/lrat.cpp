@@ -325,6 +325,7 @@ void TLoRational::Power(const TLoRational& exponent) {
   const TSeisu two(2);
   if (exponent.Den.Compare(two) != 2) throw TLoRationalException(msg::kRationalPower);
   const bool negative = exponent.Sign == -1;  // read now: the exponent may be self
+  if (PowerBelowCapacity(exponent, negative)) return;
   TLoRational acc(1, 1);
   TLoRational base;
   base.Assign(*this);
@@ -342,6 +343,27 @@ void TLoRational::Power(const TLoRational& exponent) {
     Invert();
     if (Num.IsZero()) Sign = 1;  // the base was 1/0
   }
+}
+
+bool TLoRational::PowerBelowCapacity(const TLoRational& exponent, bool negative) {
+  // The steps below (squarings of the base, products into the accumulator)
+  // only form powers a^j and b^j, j <= n, of self = a/b, and test each
+  // product x * y by Len(x) + Len(y) >= 501, or a Len of 501. As
+  // Len(x) + Len(y) <= Len(x * y) + 1, none fails when a^n and b^n have at
+  // most 499 digits; then a^n / b^n, in lowest terms as a/b is, is the
+  // result, and it is computed the short way: squarings from the exponent's
+  // top bit down, each followed by a product with a or b where the bit is set.
+  if (!exponent.Den.EqualsDigit(1) || !exponent.Num.IsWord() || exponent.Num.Word() < 2) return false;
+  if (Num.IsZero() || Den.IsZero()) return false;
+  const std::uint64_t n = exponent.Num.Word();
+  TSeisu num;
+  TSeisu den;
+  if (!num.PowerWithin(Num, n, TSeisu::MaxDigits - 2) || !den.PowerWithin(Den, n, TSeisu::MaxDigits - 2)) return false;
+  Num.Assign(num);
+  Den.Assign(den);
+  if (n % 2 == 0) Sign = 1;
+  if (negative) Invert();
+  return true;
 }
 
 void TLoRational::ReadLiteral(TInputStream& stream) {
@@ -390,11 +412,13 @@ std::string TLoRational::ToText() const {
     }
     return std::string(buffer, p);
   }
-  std::string text = Sign == -1 ? "-" : "";
-  text += Num.ToText();
+  std::string text;
+  text.reserve(2 * (Num.Len + Den.Len) + 2u);  // two decimal digits a base-100 digit
+  if (Sign == -1) text += '-';
+  Num.AppendText(text);
   if (!Den.EqualsDigit(1)) {
     text += '/';
-    text += Den.ToText();
+    Den.AppendText(text);
   }
   return text;
 }

@@ -78,6 +78,11 @@ class TLoRational {
   // powers of one fraction in lowest terms (Power's accumulator and base).
   // other must not be self (asserted).
   void MultiplyCoprime(const TLoRational& other);
+  // Power's result when the exponent is a whole number n >= 2 and self^n
+  // lies well below the capacity, where Power's steps cannot fail: then self
+  // := self ^ exponent (inverted when negative) and true; false and nothing
+  // changed otherwise. The exponent may be self.
+  bool PowerBelowCapacity(const TLoRational& exponent, bool negative);
 
  public:
   TSeisu Num;

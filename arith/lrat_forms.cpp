@@ -15,11 +15,11 @@ std::string TLoRational::ToMixedText() const {
   const bool negative = Sign < 0;
   std::string text = negative ? "-" : "";
   if (Den.EqualsDigit(1)) {
-    text += Num.ToText();
+    Num.AppendText(text);
   } else if (Num.Compare(Den) == 2) {
-    text += Num.ToText();
+    Num.AppendText(text);
     text += '/';
-    text += Den.ToText();
+    Den.AppendText(text);
   } else {
     // An improper fraction; the zero-denominator value fails here with
     // "0 では割れません".
@@ -27,11 +27,11 @@ std::string TLoRational::ToMixedText() const {
     TSeisu rest;
     whole.DivMod(Num, Den, rest);
     if (negative) text += '(';
-    text += whole.ToText();
+    whole.AppendText(text);
     text += '+';
-    text += rest.ToText();
+    rest.AppendText(text);
     text += '/';
-    text += Den.ToText();
+    Den.AppendText(text);
     if (negative) text += ')';
   }
   return text;
@@ -52,7 +52,7 @@ std::string TLoRational::ToDecimalText() const {
   TSeisu rest;
   TSeisu dividend;
   digit.DivMod(Num, Den, rest);
-  text += digit.ToText();
+  digit.AppendText(text);
   text += '.';
   while (!rest.IsZero()) {
     if (text.size() >= kDecimalCut) {
@@ -62,7 +62,7 @@ std::string TLoRational::ToDecimalText() const {
     rest.MulDigit(10);
     dividend.Assign(rest);
     digit.DivMod(dividend, Den, rest);
-    text += digit.ToText();
+    digit.AppendText(text);
   }
   return text;
 }

@@ -20,18 +20,20 @@
 #include <typeinfo>
 #include <vector>
 
+#include "DecimalLimbs.h"
 #include "Messages.h"
 
 static_assert(std::is_same_v<mp_limb_t, TSeisu::Limb> && GMP_NUMB_BITS == 64,
               "the limbs are GMP's 64-bit limbs without nail bits");
+static_assert(TSeisu::MaxLimbs <= decimal_limbs::kMaxLimbs, "every value can be written in decimal");
 
 namespace {
 
 using Limb = TSeisu::Limb;
 constexpr int kLimbBits = 64;
 constexpr int kMaxBits = TSeisu::MaxLimbs * kLimbBits;
-// Decimal digits of the largest value the limbs can hold, plus GMP's spare character.
-constexpr int kMaxDecimals = kMaxBits * 31 / 100 + 2;
+// Room for the decimal digits of any value the limbs can hold.
+constexpr int kMaxDecimals = decimal_limbs::DecimalRoom(TSeisu::MaxLimbs);
 // Significant decimal digits that fit: 501 base-100 digits.
 constexpr int kMaxReadDigits = 2 * TSeisu::MaxDigits;
 
@@ -146,17 +148,12 @@ int ShiftRight(Limb* dst, const Limb* src, int size, int shift) {
   return dst[n - 1] != 0 ? n : n - 1;
 }
 
-// The decimal digits (values 0..9, most significant first, no leading zero)
-// of a non-zero value into out; returns their count.
-int DecimalDigits(const Limb* x, int size, unsigned char* out) {
-  std::array<Limb, TSeisu::MaxLimbs + 1> scratch;  // mpn_get_str overwrites its input
-  std::copy_n(x, size, scratch.data());
-  int count = static_cast<int>(mpn_get_str(out, 10, scratch.data(), size));
-  int lead = 0;
-  while (out[lead] == 0) ++lead;
-  count -= lead;
-  std::copy_n(out + lead, count, out);
-  return count;
+// The decimal digits of a non-zero value, written into room.
+using DecimalRoom = std::array<char, kMaxDecimals>;
+std::string_view Decimal(const Limb* x, int size, DecimalRoom& room) {
+  if (size == 1) return {room.data(), std::to_chars(room.data(), room.data() + room.size(), x[0]).ptr};
+  const int first = decimal_limbs::ToDecimal(x, size, room.data());
+  return {room.data() + first, static_cast<std::size_t>(decimal_limbs::DecimalRoom(size) - first)};
 }
 
 }  // namespace
@@ -353,6 +350,45 @@ void TSeisu::Mul(const TSeisu& b) {
   Normalise(pn);
 }
 
+bool TSeisu::PowerWithin(const TSeisu& x, std::uint64_t n, int maxLen) {
+  if (x.Size == 0) {
+    SetZero();
+    return true;
+  }
+  // x^k has at most k times x's bits: every power on the way fits the limbs.
+  if (n > static_cast<std::uint64_t>(kMaxBits / x.BitLength())) return false;
+  // From the exponent's top bit down: square, and multiply by x where the
+  // bit is set.
+  std::array<Limb, 2 * MaxLimbs> first;
+  std::array<Limb, 2 * MaxLimbs> second;
+  Limb* power = first.data();
+  Limb* spare = second.data();
+  int size = x.Size;
+  std::copy_n(x.Limbs.data(), size, power);
+  for (int i = std::bit_width(n) - 2; i >= 0; --i) {
+    mpn_sqr(spare, power, size);
+    size *= 2;
+    if (spare[size - 1] == 0) --size;
+    std::swap(power, spare);
+    if (((n >> i) & 1) == 0) continue;
+    if (x.Size == 1) {
+      const Limb carry = mpn_mul_1(power, power, size, x.Limbs[0]);
+      if (carry != 0) power[size++] = carry;
+    } else {
+      mpn_mul(spare, power, size, x.Limbs.data(), x.Size);
+      size += x.Size;
+      if (spare[size - 1] == 0) --size;
+      std::swap(power, spare);
+    }
+  }
+  const int len = size == 1 ? WordLength(power[0]) : LongLength(power, size);
+  if (len > maxLen) return false;
+  std::copy_n(power, size, Limbs.data());
+  Size = static_cast<std::uint16_t>(size);
+  Len = static_cast<std::uint16_t>(len);
+  return true;
+}
+
 void TSeisu::DivDigit(const TSeisu& a, std::uint8_t d, std::uint8_t& rem) {
   if (a.IsZero() || d == 1) {
     Assign(a);
@@ -462,14 +498,14 @@ void TSeisu::Gcd(const TSeisu& a, const TSeisu& b) {
   }
 }
 
-void TSeisu::SetDecimal(const unsigned char* digits, int count) {
+void TSeisu::SetDecimal(const char* digits, int count) {
   if (count <= std::numeric_limits<Limb>::digits10) {
     Limb v = 0;
-    for (int i = 0; i < count; ++i) v = v * 10 + digits[i];
+    for (int i = 0; i < count; ++i) v = v * 10 + static_cast<Limb>(digits[i] - '0');
     SetLimb(v);
     return;
   }
-  Normalise(static_cast<int>(mpn_set_str(Limbs.data(), digits, static_cast<std::size_t>(count), 10)));
+  Normalise(decimal_limbs::FromDecimal(Limbs.data(), digits, count));
 }
 
 void TSeisu::ReadFrom(TInputStream& stream) {
@@ -483,7 +519,7 @@ void TSeisu::ReadFrom(TInputStream& stream) {
   while (!IsDecimalDigit(c)) c = stream.Next();
   SetZero();
   // The significant digits; leading zeros are dropped and use no capacity.
-  std::array<unsigned char, kMaxReadDigits> digits;
+  std::array<char, kMaxReadDigits> digits;
   int count = 0;
   try {
     do {
@@ -491,7 +527,7 @@ void TSeisu::ReadFrom(TInputStream& stream) {
         // Digit by digit, self * 10 of a 1002-digit self (501 base-100
         // digits, the top one 10 or more) is where this fails.
         if (count == kMaxReadDigits) Fail(msg::kShortMulOverflow);
-        digits[count++] = static_cast<unsigned char>(c - '0');
+        digits[count++] = c;
       }
       c = stream.Next();
     } while (IsDecimalDigit(c));
@@ -518,36 +554,24 @@ void TSeisu::ReadFrom(StringStream& stream) {
   }
   SetZero();
   while (i < end && text[i] == '0') ++i;
-  std::array<unsigned char, kMaxReadDigits> digits;
-  digits[0] = 0;  // read only when set, but the compiler cannot tell
-  int count = 0;
-  for (; i < end; ++i) {
-    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-    if (digit > 9) break;
-    if (count == kMaxReadDigits) {
-      stream.Skip(i + 1 - start);  // the digit that does not fit is consumed
-      Fail(msg::kShortMulOverflow);
-    }
-    digits[count++] = static_cast<unsigned char>(digit);
+  const std::size_t first = i;
+  i = decimal_limbs::DigitRunEnd(text.data(), i, end);
+  if (i - first > kMaxReadDigits) {
+    stream.Skip(first + kMaxReadDigits + 1 - start);  // the digit that does not fit is consumed
+    Fail(msg::kShortMulOverflow);
   }
-  SetDecimal(digits.data(), count);
+  SetDecimal(text.data() + first, static_cast<int>(i - first));
   stream.Skip(i - start);
   if (i == end) throw TStreamException(msg::kEndOfStream);
 }
 
-void TSeisu::ToText(std::string& text) const {
-  text.clear();
-  if (Size <= 1) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, Size == 0 ? Limb{0} : Limbs[0]).ptr;
-    text.assign(buffer, end);
+void TSeisu::AppendText(std::string& text) const {
+  if (Size == 0) {
+    text += '0';
     return;
   }
-  text.resize(kMaxDecimals);
-  auto* const digits = reinterpret_cast<unsigned char*>(text.data());
-  const int count = DecimalDigits(Limbs.data(), Size, digits);
-  text.resize(static_cast<std::size_t>(count));
-  for (char& c : text) c = static_cast<char>(c + '0');
+  DecimalRoom room;
+  text += Decimal(Limbs.data(), Size, room);
 }
 
 double TSeisu::ToFloat() const {
@@ -563,12 +587,14 @@ double TSeisu::ToFloat() const {
   if (Size == 0) return 0.0;
   // The steps run over the base-100 digits from the top, so the rounding
   // of each step is the one the result is defined by.
-  std::array<unsigned char, kMaxDecimals> digits;
-  const int count = DecimalDigits(Limbs.data(), Size, digits.data());
+  DecimalRoom room;
+  const std::string_view digits = Decimal(Limbs.data(), Size, room);
+  const int count = static_cast<int>(digits.size());
+  const auto digit = [digits](int i) { return digits[static_cast<std::size_t>(i)] - '0'; };
   int i = count % 2 == 1 ? 1 : 2;
-  double r = count % 2 == 1 ? digits[0] : digits[0] * 10 + digits[1];
+  double r = count % 2 == 1 ? digit(0) : digit(0) * 10 + digit(1);
   for (; i < count; i += 2) {
-    const long double step = static_cast<long double>(r) * 100 + (digits[i] * 10 + digits[i + 1]);
+    const long double step = static_cast<long double>(r) * 100 + (digit(i) * 10 + digit(i + 1));
     if (step >= kFirstOverflow) throw EOverflow(msg::kFloatOverflow);
     r = static_cast<double>(step);
   }

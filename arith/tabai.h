@@ -88,6 +88,11 @@ class TSeisu {
   void Product(const TSeisu& a, const TSeisu& b);
   // self := self * b; b may be self. After the overflow failure self is unchanged.
   void Mul(const TSeisu& b);
+  // self := x^n (n >= 1) when that has at most maxLen digits, and true;
+  // false and self unchanged otherwise; x may be self. No capacity rule
+  // applies: it is for callers that know the digit steps of their power
+  // cannot fail for such a result.
+  bool PowerWithin(const TSeisu& x, std::uint64_t n, int maxLen);
   // self := a div d, rem := a mod d, d in 1..99; a may be self.
   void DivDigit(const TSeisu& a, std::uint8_t d, std::uint8_t& rem);
   // self := a div b, r := a mod b; a may be self; r differs from a, b and
@@ -115,7 +120,12 @@ class TSeisu {
   // The same, straight from the text of a string stream.
   void ReadFrom(StringStream& stream);
   // text := the decimal digits of self, "0" for zero.
-  void ToText(std::string& text) const;
+  void ToText(std::string& text) const {
+    text.clear();
+    AppendText(text);
+  }
+  // The decimal digits of self, "0" for zero, appended to text.
+  void AppendText(std::string& text) const;
   std::string ToText() const {
     std::string t;
     ToText(t);
@@ -144,9 +154,9 @@ class TSeisu {
   }
   // self := v, any 64-bit value.
   void SetLimb(Limb v);
-  // self := the number whose decimal digits (values 0..9, most significant
+  // self := the number whose decimal digits ('0'..'9', most significant
   // first) are digits[0..count).
-  void SetDecimal(const unsigned char* digits, int count);
+  void SetDecimal(const char* digits, int count);
   // Len := the base-100 length of Limbs[0..Size).
   void UpdateLen();
   // p := a * b for non-zero a and b; p must not overlap them. Returns the

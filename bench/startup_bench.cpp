@@ -1,14 +1,14 @@
-// Start-up of the calculator beside a bare Qt window, under an X server of
-// its own (Xvfb) and on a private session bus, in the same rounds: each round
+// Start-up of the calculator beside a bare Qt window, under an X server of its
+// own (Xvfb) and on a private session bus, in the same rounds: each round
 // starts, alternately, this program as a child that goes through the
-// calculator's start-up steps in main's order (the application object, the
-// fonts, the evaluation service taking its bus name, the window, its first
-// paint), and startup_bare_window, a program on Qt Widgets alone that shows
-// an empty window. Both write the monotonic time after each step; the parent
-// subtracts the time it started the child. The child links more than quotio
-// itself (the benchmark's own libraries), so its loading is if anything
-// slower than the program's. The table gives the median of each step and
-// the ratio of the times to the first paint.
+// calculator's start-up steps in main's order (the font configuration's loading
+// started, the application object, the fonts, the evaluation service taking its
+// bus name, the window, its first paint), and startup_bare_window, a program on
+// Qt Widgets alone that shows an empty window. Both write the monotonic time
+// after each step; the parent subtracts the time it started the child. The
+// child links more than quotio itself (the benchmark's own libraries), so its
+// loading is if anything slower than the program's. The table gives the median
+// of each step and the ratio of the times to the first paint.
 #include <time.h>
 
 #include <QApplication>
@@ -44,6 +44,7 @@ using startup::Stamp;
 
 int Child(int argc, char** argv) {
   Stamp("main");
+  StartLoadingFontConfiguration();
   QApplication application(argc, argv);
   Stamp("application");
   QApplication::setApplicationDisplayName(FromCp932(msg::kAppTitle));

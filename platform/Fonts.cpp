@@ -1,7 +1,53 @@
 #include "Fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QString>
+#include <QStringList>
+#include <system_error>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
+
+namespace {
+
+// The thread that loads the font configuration: joined by the first font
+// use, or at exit when there was none. Used from the main thread only.
+class ConfigurationLoad {
+ public:
+  ConfigurationLoad() = default;
+  ConfigurationLoad(const ConfigurationLoad&) = delete;
+  ConfigurationLoad& operator=(const ConfigurationLoad&) = delete;
+  ~ConfigurationLoad() { Wait(); }
+
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    // fontconfig loads its configuration once per process, safely from any
+    // thread; Qt's font database then finds it loaded.
+    try {
+      thread_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: Qt loads the configuration when it needs it.
+    }
+  }
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  bool started_ = false;
+  std::thread thread_;
+};
+
+ConfigurationLoad& FontConfigurationLoad() {
+  static ConfigurationLoad load;
+  return load;
+}
+
+}  // namespace
+
+void StartLoadingFontConfiguration() { FontConfigurationLoad().Start(); }
 
 void InstallFontSubstitutions() {
   static bool installed = false;
@@ -19,4 +65,13 @@ void InstallFontSubstitutions() {
   };
   for (const auto& s : kSubstitutions)
     QFont::insertSubstitution(QString::fromUtf8(s.face), QString::fromLatin1(s.standIn));
+}
+
+QString InstalledFamily(const QString& face) {
+  FontConfigurationLoad().Wait();
+  if (QFontDatabase::hasFamily(face)) return face;
+  for (const QString& standIn : QFont::substitutes(face)) {
+    if (QFontDatabase::hasFamily(standIn)) return standIn;
+  }
+  return face;
 }

@@ -11,6 +11,7 @@ build_packages=(
   build-essential cmake pkg-config
   libgmp-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libfontconfig-dev  # the font configuration is loaded ahead of the first window
   libdbus-1-dev  # the service reaches the bus library under QtDBus (its watch functions, limits)
   qt6-wayland  # the window runs natively on Wayland (`make run` in a Wayland session)
   help2man  # the man pages, made from the programs' --help and --version

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -407,6 +408,29 @@ TEST(FastAgainstLiteral, LongExponents) {
         }
         x.Power(y);
       });
+    }
+  }
+}
+
+// Powers whose numerator or denominator ends near the capacity, 497 to 503
+// base-100 digits: results of 499 digits and fewer are computed without the
+// step-by-step tests, the others by the steps, which may fail on the way.
+TEST(FastAgainstLiteral, PowersAtTheCapacity) {
+  const std::string kBases[] = {"2", "-3", "7/2", "99", "-100", "10/3", "99/100", "12345/6789", "-1/98765432109876543210"};
+  for (const std::string& base : kBases) {
+    TSeisu top;  // the larger of numerator and denominator
+    {
+      TLoRational b;
+      StringStream s(base + ";");
+      b.ReadLiteral(s);
+      top = b.Num.Compare(b.Den) == 2 ? b.Den : b.Num;
+    }
+    // Every n with top^n of 497 to 503 base-100 digits.
+    const double digitsPerPower = std::log(top.ToFloat()) / std::log(100.0);
+    for (int n = static_cast<int>(496 / digitsPerPower); n <= static_cast<int>(503 / digitsPerPower) + 1; ++n) {
+      for (const int sign : {1, -1}) {
+        ExpectSameRationals("Power", base, std::to_string(sign * n), [](auto& x, auto& y) { x.Power(y); });
+      }
     }
   }
 }

@@ -429,6 +429,32 @@ TEST(TSeisuAgainstGmp, ReadFromAndToText) {
   }
 }
 
+// Values at the edges of the decimal conversions' pieces: around every power
+// of ten (where a 19-digit chunk or a split by 10^(19*2^k) begins), around
+// every power of two (where a limb begins), and pieces of zeros between two
+// digits at every distance.
+TEST(TSeisuAgainstGmp, ReadAndWriteAtChunkAndLimbEdges) {
+  std::vector<mpz_class> values;
+  const mpz_class limit = PowerOf100(TSeisu::MaxDigits);
+  for (mpz_class ten = 10; ten < limit; ten *= 10) {
+    for (const mpz_class& v : {mpz_class(ten - 1), ten, mpz_class(ten + 1), mpz_class(7 * ten + 3)}) values.push_back(v);
+  }
+  for (mpz_class two = 2; two < limit; two *= 2) {
+    for (const mpz_class& v : {mpz_class(two - 1), two, mpz_class(two + 1)}) values.push_back(v);
+  }
+  for (const mpz_class& v : values) {
+    if (v >= limit) continue;
+    const std::string expected = v.get_str();
+    SCOPED_TRACE(testing::Message() << expected.size() << " digits: " << expected);
+    ASSERT_EQ(FromMpz(v).ToText(), expected);
+    StringStream s("00" + expected + ";");
+    TSeisu x;
+    x.ReadFrom(s);
+    ASSERT_TRUE(WellFormed(x));
+    ASSERT_EQ(ToMpz(x), v);
+  }
+}
+
 // --- Rationals ----------------------------------------------------------
 
 enum class RatOp { Add, Subtract, Multiply, Divide };

@@ -513,6 +513,22 @@ TEST(TSeisu, ReadFrom) {
   }
 }
 
+// The digits end at the first byte that is not one, whatever its value and
+// wherever it stands in a group of eight read together.
+TEST(TSeisu, ReadFromStopsAtEveryOtherByte) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool digit = c >= '0' && c <= '9';
+    for (int before = 1; before <= 17; ++before) {
+      const std::string digits = Repeat('7', before);
+      StringStream s(digits + c + "12345678;");
+      TSeisu x;
+      x.ReadFrom(s);
+      ASSERT_EQ(Text(x), digit ? digits + c + "12345678" : digits) << "byte " << b << " after " << before;
+    }
+  }
+}
+
 TEST(TSeisu, ToTextWritesInnerDigitsAsTwoCharacters) {
   struct Case {
     std::int32_t v;

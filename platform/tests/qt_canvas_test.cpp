@@ -210,4 +210,27 @@ TEST(Fonts, MsFacesResolveToIpaFonts) {
   }
 }
 
+// The family asked for in place of a face gives the font the face gives: the
+// stand-in when the face is missing, the face itself when it is installed
+// under any of its names, and the face when nothing stands in for it.
+TEST(Fonts, InstalledFamilyGivesTheFontTheFaceGives) {
+  InstallFontSubstitutions();
+  struct Case {
+    const char* face;
+    const char* asked;  // compared without regard to case
+  };
+  const Case kCases[] = {{"ＭＳ ゴシック", "IPAGothic"},
+                         {"ＭＳ 明朝", "IPAMincho"},
+                         {"IPAGothic", "IPAGothic"},
+                         {"IPAゴシック", "IPAゴシック"},  // another name of an installed family
+                         {"No Such Face", "No Such Face"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.face);
+    const QString face = QString::fromUtf8(c.face);
+    const QString asked = InstalledFamily(face);
+    EXPECT_EQ(asked.compare(QString::fromUtf8(c.asked), Qt::CaseInsensitive), 0) << asked.toStdString();
+    EXPECT_EQ(QFontInfo(QFont(asked)).family(), QFontInfo(QFont(face)).family());
+  }
+}
+
 }  // namespace

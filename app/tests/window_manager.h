@@ -58,6 +58,11 @@ class WindowManager {
     const xcb_window_t probe = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, x.root(), 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
+    // A place of its own (USPosition, USSize in WM_NORMAL_HINTS): twm would
+    // otherwise wait, the server grabbed, for someone to place it.
+    const uint32_t hints[18] = {1 | 2, 0, 0, 10, 10};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, probe, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                        hints);
     bool managing = false;
     while (!managing && process_.state() == QProcess::Running && timer.elapsed() < 20000) {
       xcb_map_window(c, probe);

@@ -251,13 +251,22 @@ TEST_F(DdeAbuseTest, FloodOfOneMiBPokesAndMacros) {
 // replies: the bus would hold them all for it (more than a gigabyte here) and
 // stop taking the server's messages for anyone. The server sends it no more
 // than its bound and drops the rest, so others are served while it stays.
+// The well-behaved client comes once the server has worked through the 1300
+// requests (its last poke is in the item): queued behind them it would wait
+// for the server's work on each, a fraction of a second that a loaded
+// machine stretches past the bound.
 TEST_F(DdeAbuseTest, RepliesNeverRead) {
   raw_bus::Client deaf;
   ASSERT_TRUE(deaf.ok());
   ASSERT_TRUE(RawCall(deaf, "Poke", {0u, "QTIO"s, kCfText, RawText(std::string(kMaxTransactionBytes - 1, '7'))}));
   for (int i = 0; i < 1300; ++i) ASSERT_NE(RawSend(deaf, "Request", {0u, "QTIO"s, kCfText}), 0u);
+  // The bound stops the 1 MiB replies; the small acknowledgements of a poke
+  // and a macro still fit, so these are taken.
+  ASSERT_NE(RawSend(deaf, "Poke", {0u, "QTIO"s, kCfText, RawText("1/3+1/3")}), 0u);
+  ASSERT_NE(RawSend(deaf, "Execute", {0u, RawText("calc")}), 0u);
+  WaitForItem("2/3");
   NotePeak();
-  ExpectServed();  // behind the 1300 requests
+  ExpectServed();  // while the 1300 replies wait for it unread
   NotePeak();
 #ifndef __SANITIZE_ADDRESS__  // its quarantine holds freed memory: nothing to measure
   EXPECT_LT(peak, before + 64 * 1024) << "KiB: the server holds no backlog of replies";

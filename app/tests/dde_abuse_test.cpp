@@ -39,6 +39,7 @@
 #include <random>
 #include <string>
 
+#include "CalculatorService.h"
 #include "DdeData.h"
 #include "DdeNames.h"
 #include "DdeServer.h"
@@ -72,13 +73,29 @@ long RssAnonKiB(qint64 pid) {
   return -1;
 }
 
-// The match rules the bus holds for a connection (one per client the server
-// watches, besides its own), or -1 when the bus keeps no statistics.
-int MatchRules(const QString& connection) {
+// One of the bus's statistics of a connection, or -1 when the bus keeps none.
+long ConnectionStat(const QString& connection, const QString& key) {
   const QDBusMessage reply = BusDaemonCall("GetConnectionStats", connection, "org.freedesktop.DBus.Debug.Stats");
   if (reply.type() != QDBusMessage::ReplyMessage) return -1;
   const QVariantMap stats = qdbus_cast<QVariantMap>(reply.arguments().value(0));
-  return stats.contains(u"MatchRules"_qs) ? static_cast<int>(stats.value(u"MatchRules"_qs).toUInt()) : -1;
+  return stats.contains(key) ? static_cast<long>(stats.value(key).toUInt()) : -1;
+}
+
+// The match rules the bus holds for a connection (one per client the server
+// watches, besides its own), or -1 when the bus keeps no statistics.
+int MatchRules(const QString& connection) { return static_cast<int>(ConnectionStat(connection, u"MatchRules"_qs)); }
+
+// The service's call for scripts, answered within `timeoutMs`: its result,
+// or nothing.
+std::optional<QString> Evaluate(const QDBusConnection& bus, const QString& expression,
+                                int timeoutMs = dde::kTransactionTimeoutMs) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(calculator::kCalculatorPath),
+                                                     QString::fromLatin1(calculator::kCalculatorInterface),
+                                                     u"Evaluate"_qs);
+  call << u"calc"_qs << expression;
+  const QDBusMessage reply = dde::CallAndWait(bus, call, timeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+  return reply.arguments().value(0).toString();
 }
 
 // A transaction of the topic "DDE" on a bus connection.
@@ -274,6 +291,43 @@ TEST_F(DdeAbuseTest, RepliesNeverRead) {
   ExpectServed();
   deaf.Close();
   ExpectRecovered(kMiBMessageCopiesKiB);
+}
+
+// The same with the call for scripts: a client that asks for results of a
+// thousand digits over and over and never reads them. Its answers count
+// against the same bound, so the bus holds no more than that for it and the
+// rest are dropped, while another client's calls and conversation are
+// answered within their bound once the server has worked through what was
+// sent before them (the call after each batch waits for that, with a long
+// bound).
+TEST_F(DdeAbuseTest, EvaluateRepliesNeverRead) {
+  raw_bus::Client deaf;
+  ASSERT_TRUE(deaf.ok());
+  const std::string expression = "10^990*7/3";
+  const QString result = u"7"_qs + QString(990, u'0') + u"/3"_qs;
+  const ClientBus client;
+  ASSERT_EQ(Evaluate(client.bus, QString::fromStdString(expression)), result);
+  // Answers of half as much again as the bound, in bytes of their digits
+  // alone; in batches, each taken in before the next (see above).
+  constexpr long kCalls = 26000;
+  ASSERT_GT(kCalls * result.size(), kMaxUnreadBytesPerClient * 3 / 2);
+  for (long i = 0; i < kCalls; ++i) {
+    ASSERT_NE(deaf.Send(kRawBusName, calculator::kCalculatorPath, calculator::kCalculatorInterface, "Evaluate",
+                        {"calc"s, expression}),
+              0u);
+    if (i % 2600 == 2599) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Evaluate(client.bus, u"1/2+1/3"_qs, 60000) == u"5/6"_qs; }, 120000));
+      NotePeak();
+    }
+  }
+  EXPECT_EQ(Evaluate(client.bus, u"1/2+1/3"_qs), u"5/6"_qs) << "within the bound";
+  ExpectServed();
+  const long held = ConnectionStat(QString::fromStdString(deaf.uniqueName()), u"OutgoingBytes"_qs);
+  if (held >= 0) {
+    EXPECT_LE(held, kMaxUnreadBytesPerClient) << "bytes the bus holds for the client that reads nothing";
+  }
+  deaf.Close();
+  ExpectRecovered();
 }
 
 // A client holds at most kMaxConversationsPerClient conversations: every

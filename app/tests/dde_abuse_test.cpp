@@ -98,6 +98,14 @@ std::optional<QString> Evaluate(const QDBusConnection& bus, const QString& expre
   return reply.arguments().value(0).toString();
 }
 
+// Why a server has no bus name: whether it still runs, and what it said on
+// standard error.
+std::string ServerState(dde_test::Server& server) {
+  const bool running = server.process.state() != QProcess::NotRunning;
+  return (running ? "the server runs" : "the server ended with " + std::to_string(server.process.exitCode())) +
+         "; its standard error: " + server.process.readAllStandardError().toStdString();
+}
+
 // A transaction of the topic "DDE" on a bus connection.
 QDBusMessage Call(const QDBusConnection& bus, const char* method, const QList<QVariant>& arguments,
                   int timeoutMs = dde::kTransactionTimeoutMs) {
@@ -119,7 +127,7 @@ class DdeAbuseTest : public testing::Test {
  protected:
   void SetUp() override {
     server = std::make_unique<dde_test::Server>();
-    ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000));
+    ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000)) << ServerState(*server);
     pid = server->process.processId();
     serverConnection = BusDaemonCall("GetNameOwner", kBusName).arguments().value(0).toString();
     ASSERT_FALSE(serverConnection.isEmpty());
@@ -466,7 +474,7 @@ TEST(DdeAbuseBatchTest, FloodWhileABatchRuns) {
   ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
   // The batch waits for the other end of its input, a named pipe.
   dde_test::Server server({QString::fromStdString(input), QString::fromStdString(output)});
-  ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000));
+  ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000)) << ServerState(server);
 
   raw_bus::Client flood;
   ASSERT_TRUE(flood.ok());

@@ -11,11 +11,7 @@ FUZZ_TARGETS := requests_fuzz
 FUZZ_TARGETS += display_fuzz
 FUZZ_TARGETS += batch_reader_fuzz
 FUZZ_TARGETS += dde_fuzz
-# A test that fails is run once more before it counts as failed: the desktop
-# tests (a window manager, a compositor, the accessibility bus on Xvfb) wait
-# on other programs, which a loaded two-core machine can hold up past a
-# bound. A second failure fails the run; the log shows every first one.
-CTEST_FLAGS := --output-on-failure -j$(JOBS) --repeat until-pass:2
+CTEST_FLAGS := --output-on-failure -j$(JOBS)
 
 PREFIX ?= /usr/local
 

@@ -39,6 +39,7 @@
 #include <random>
 #include <string>
 
+#include "CalculatorService.h"
 #include "DdeData.h"
 #include "DdeNames.h"
 #include "DdeServer.h"
@@ -72,13 +73,37 @@ long RssAnonKiB(qint64 pid) {
   return -1;
 }
 
-// The match rules the bus holds for a connection (one per client the server
-// watches, besides its own), or -1 when the bus keeps no statistics.
-int MatchRules(const QString& connection) {
+// One of the bus's statistics of a connection, or -1 when the bus keeps none.
+long ConnectionStat(const QString& connection, const QString& key) {
   const QDBusMessage reply = BusDaemonCall("GetConnectionStats", connection, "org.freedesktop.DBus.Debug.Stats");
   if (reply.type() != QDBusMessage::ReplyMessage) return -1;
   const QVariantMap stats = qdbus_cast<QVariantMap>(reply.arguments().value(0));
-  return stats.contains(u"MatchRules"_qs) ? static_cast<int>(stats.value(u"MatchRules"_qs).toUInt()) : -1;
+  return stats.contains(key) ? static_cast<long>(stats.value(key).toUInt()) : -1;
+}
+
+// The match rules the bus holds for a connection (one per client the server
+// watches, besides its own), or -1 when the bus keeps no statistics.
+int MatchRules(const QString& connection) { return static_cast<int>(ConnectionStat(connection, u"MatchRules"_qs)); }
+
+// The service's call for scripts, answered within `timeoutMs`: its result,
+// or nothing.
+std::optional<QString> Evaluate(const QDBusConnection& bus, const QString& expression,
+                                int timeoutMs = dde::kTransactionTimeoutMs) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(calculator::kCalculatorPath),
+                                                     QString::fromLatin1(calculator::kCalculatorInterface),
+                                                     u"Evaluate"_qs);
+  call << u"calc"_qs << expression;
+  const QDBusMessage reply = dde::CallAndWait(bus, call, timeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+  return reply.arguments().value(0).toString();
+}
+
+// Why a server has no bus name: whether it still runs, and what it said on
+// standard error.
+std::string ServerState(dde_test::Server& server) {
+  const bool running = server.process.state() != QProcess::NotRunning;
+  return (running ? "the server runs" : "the server ended with " + std::to_string(server.process.exitCode())) +
+         "; its standard error: " + server.process.readAllStandardError().toStdString();
 }
 
 // A transaction of the topic "DDE" on a bus connection.
@@ -102,7 +127,7 @@ class DdeAbuseTest : public testing::Test {
  protected:
   void SetUp() override {
     server = std::make_unique<dde_test::Server>();
-    ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000));
+    ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000)) << ServerState(*server);
     pid = server->process.processId();
     serverConnection = BusDaemonCall("GetNameOwner", kBusName).arguments().value(0).toString();
     ASSERT_FALSE(serverConnection.isEmpty());
@@ -251,13 +276,22 @@ TEST_F(DdeAbuseTest, FloodOfOneMiBPokesAndMacros) {
 // replies: the bus would hold them all for it (more than a gigabyte here) and
 // stop taking the server's messages for anyone. The server sends it no more
 // than its bound and drops the rest, so others are served while it stays.
+// The well-behaved client comes once the server has worked through the 1300
+// requests (its last poke is in the item): queued behind them it would wait
+// for the server's work on each, a fraction of a second that a loaded
+// machine stretches past the bound.
 TEST_F(DdeAbuseTest, RepliesNeverRead) {
   raw_bus::Client deaf;
   ASSERT_TRUE(deaf.ok());
   ASSERT_TRUE(RawCall(deaf, "Poke", {0u, "QTIO"s, kCfText, RawText(std::string(kMaxTransactionBytes - 1, '7'))}));
   for (int i = 0; i < 1300; ++i) ASSERT_NE(RawSend(deaf, "Request", {0u, "QTIO"s, kCfText}), 0u);
+  // The bound stops the 1 MiB replies; the small acknowledgements of a poke
+  // and a macro still fit, so these are taken.
+  ASSERT_NE(RawSend(deaf, "Poke", {0u, "QTIO"s, kCfText, RawText("1/3+1/3")}), 0u);
+  ASSERT_NE(RawSend(deaf, "Execute", {0u, RawText("calc")}), 0u);
+  WaitForItem("2/3");
   NotePeak();
-  ExpectServed();  // behind the 1300 requests
+  ExpectServed();  // while the 1300 replies wait for it unread
   NotePeak();
 #ifndef __SANITIZE_ADDRESS__  // its quarantine holds freed memory: nothing to measure
   EXPECT_LT(peak, before + 64 * 1024) << "KiB: the server holds no backlog of replies";
@@ -265,6 +299,43 @@ TEST_F(DdeAbuseTest, RepliesNeverRead) {
   ExpectServed();
   deaf.Close();
   ExpectRecovered(kMiBMessageCopiesKiB);
+}
+
+// The same with the call for scripts: a client that asks for results of a
+// thousand digits over and over and never reads them. Its answers count
+// against the same bound, so the bus holds no more than that for it and the
+// rest are dropped, while another client's calls and conversation are
+// answered within their bound once the server has worked through what was
+// sent before them (the call after each batch waits for that, with a long
+// bound).
+TEST_F(DdeAbuseTest, EvaluateRepliesNeverRead) {
+  raw_bus::Client deaf;
+  ASSERT_TRUE(deaf.ok());
+  const std::string expression = "10^990*7/3";
+  const QString result = u"7"_qs + QString(990, u'0') + u"/3"_qs;
+  const ClientBus client;
+  ASSERT_EQ(Evaluate(client.bus, QString::fromStdString(expression)), result);
+  // Answers of half as much again as the bound, in bytes of their digits
+  // alone; in batches, each taken in before the next (see above).
+  constexpr long kCalls = 26000;
+  ASSERT_GT(kCalls * result.size(), kMaxUnreadBytesPerClient * 3 / 2);
+  for (long i = 0; i < kCalls; ++i) {
+    ASSERT_NE(deaf.Send(kRawBusName, calculator::kCalculatorPath, calculator::kCalculatorInterface, "Evaluate",
+                        {"calc"s, expression}),
+              0u);
+    if (i % 2600 == 2599) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Evaluate(client.bus, u"1/2+1/3"_qs, 60000) == u"5/6"_qs; }, 120000));
+      NotePeak();
+    }
+  }
+  EXPECT_EQ(Evaluate(client.bus, u"1/2+1/3"_qs), u"5/6"_qs) << "within the bound";
+  ExpectServed();
+  const long held = ConnectionStat(QString::fromStdString(deaf.uniqueName()), u"OutgoingBytes"_qs);
+  if (held >= 0) {
+    EXPECT_LE(held, kMaxUnreadBytesPerClient) << "bytes the bus holds for the client that reads nothing";
+  }
+  deaf.Close();
+  ExpectRecovered();
 }
 
 // A client holds at most kMaxConversationsPerClient conversations: every
@@ -403,7 +474,7 @@ TEST(DdeAbuseBatchTest, FloodWhileABatchRuns) {
   ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
   // The batch waits for the other end of its input, a named pipe.
   dde_test::Server server({QString::fromStdString(input), QString::fromStdString(output)});
-  ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000));
+  ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000)) << ServerState(server);
 
   raw_bus::Client flood;
   ASSERT_TRUE(flood.ok());

@@ -65,15 +65,23 @@ class Client {
       Close();
       return;
     }
-    ok_ = CallForU32("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello", {},
-                     /*anyReply=*/true)
-              .has_value();
+    // Hello's reply is the connection's unique name, a string.
+    const std::optional<std::string> hello =
+        CallForReply("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello", {});
+    ok_ = hello.has_value();
+    if (hello && hello->size() >= Header(*hello).bodyStart + 4) {
+      std::uint32_t length;
+      std::memcpy(&length, hello->data() + Header(*hello).bodyStart, 4);
+      uniqueName_ = hello->substr(Header(*hello).bodyStart + 4, length);
+    }
   }
   ~Client() { Close(); }
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
 
   bool ok() const { return ok_; }
+  // The name the bus gave the connection (":1.42").
+  const std::string& uniqueName() const { return uniqueName_; }
 
   // Sends a method call and reads nothing. Returns its serial, or 0 when the
   // socket would not take it.
@@ -90,20 +98,14 @@ class Client {
   std::optional<std::uint32_t> CallForU32(std::string_view destination, std::string_view path,
                                           std::string_view interface, std::string_view member,
                                           const std::vector<Arg>& args, bool anyReply = false) {
-    const std::uint32_t serial = Send(destination, path, interface, member, args);
-    if (serial == 0) return std::nullopt;
-    for (;;) {
-      std::string message;
-      if (!ReadMessage(message)) return std::nullopt;
-      const auto [type, replySerial, bodyStart] = Header(message);
-      if (replySerial != serial) continue;
-      if (type != 2) return std::nullopt;  // an error
-      if (anyReply) return 0;
-      if (message.size() < bodyStart + 4) return std::nullopt;
-      std::uint32_t value;
-      std::memcpy(&value, message.data() + bodyStart, 4);
-      return value;
-    }
+    const std::optional<std::string> message = CallForReply(destination, path, interface, member, args);
+    if (!message) return std::nullopt;
+    if (anyReply) return 0;
+    const std::size_t bodyStart = Header(*message).bodyStart;
+    if (message->size() < bodyStart + 4) return std::nullopt;
+    std::uint32_t value;
+    std::memcpy(&value, message->data() + bodyStart, 4);
+    return value;
   }
 
   // Closes the socket at once, whatever was in flight: to the bus the
@@ -123,6 +125,23 @@ class Client {
   static std::string Hex(unsigned char c) {
     const char* digits = "0123456789abcdef";
     return {digits[c >> 4], digits[c & 15]};
+  }
+
+  // Sends a method call and reads until its reply: the whole method return,
+  // nothing for an error reply or a closed socket.
+  std::optional<std::string> CallForReply(std::string_view destination, std::string_view path,
+                                          std::string_view interface, std::string_view member,
+                                          const std::vector<Arg>& args) {
+    const std::uint32_t serial = Send(destination, path, interface, member, args);
+    if (serial == 0) return std::nullopt;
+    for (;;) {
+      std::string message;
+      if (!ReadMessage(message)) return std::nullopt;
+      const HeaderInfo header = Header(message);
+      if (header.replySerial != serial) continue;
+      if (header.type != 2) return std::nullopt;  // an error
+      return message;
+    }
   }
 
   // Little-endian marshalling, aligned from the start of the message.
@@ -263,6 +282,7 @@ class Client {
 
   int fd_ = -1;
   bool ok_ = false;
+  std::string uniqueName_;
   std::uint32_t serial_ = 0;
 };
 

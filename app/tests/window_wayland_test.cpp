@@ -17,6 +17,7 @@
 #include "DdeServer.h"
 #include "IniFile.h"
 #include "headless_wayland.h"
+#include "helper_output.h"
 #include "virtual_x.h"
 #include "window_support.h"
 
@@ -87,20 +88,6 @@ void StartHelper(QProcess& process, const char* helper, const HeadlessWayland& c
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=WaylandClipboardHelper.DISABLED_") +
                                                               helper, "--gtest_also_run_disabled_tests"});
-}
-
-// Waits for a line starting with `tag` on the process's output; returns its rest.
-QString ReadTagged(QProcess& process, const QString& tag, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    while (process.canReadLine()) {
-      const QString line = QString::fromUtf8(process.readLine()).trimmed();
-      if (line.startsWith(tag)) return line.mid(tag.size());
-    }
-    if (!process.waitForReadyRead(100) && process.state() == QProcess::NotRunning) break;
-  }
-  return "<none>";
 }
 
 // AC on the line "DDE" in one client puts the item's text and its link on the

@@ -43,3 +43,7 @@ struct DisplayChoice {
 // (a name without its ":options") works here.
 DisplayChoice ChooseDisplay(std::string_view requested, bool onCommandLine,
                             const std::function<bool(std::string_view platform)>& usable);
+
+// Whether a Unix stream socket at `path` accepts a connection (a display
+// server's, a compositor's): connects, then closes at once.
+bool UnixSocketAnswers(const std::string& path);

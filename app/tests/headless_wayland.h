@@ -5,10 +5,6 @@
 // its x11 backend there instead, whose seat has a keyboard and a pointer.
 #pragma once
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,7 +12,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
-#include <cstring>
+
+#include "DisplayProbe.h"
 
 class HeadlessWayland {
  public:
@@ -72,18 +69,7 @@ class HeadlessWayland {
   }
 
  private:
-  bool Answers() const {
-    const QByteArray path = (runtime_.path() + "/" + socket()).toLocal8Bit();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, path.constData(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return answers;
-  }
+  bool Answers() const { return UnixSocketAnswers((runtime_.path() + "/" + socket()).toLocal8Bit().toStdString()); }
 
   QTemporaryDir runtime_;  // made 0700, as a runtime folder must be
   QProcess compositor_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <type_traits>
 
@@ -188,6 +189,7 @@ std::size_t DigitRunEnd(const char* text, std::size_t i, std::size_t end) {
 }
 
 int FromDecimal(Limb* limbs, const char* digits, int count) {
+  assert(count >= 1 && "FromDecimal: at least one digit");
   const int first = count % kChunkDigits == 0 ? kChunkDigits : count % kChunkDigits;
   limbs[0] = ChunkValue(digits, first);
   int size = limbs[0] != 0 ? 1 : 0;
@@ -213,6 +215,7 @@ int FromDecimal(Limb* limbs, const char* digits, int count) {
 }
 
 int ToDecimal(const Limb* x, int size, char* room) {
+  assert(size >= 1 && size <= kMaxLimbs && x[size - 1] != 0 && "ToDecimal: 1 to kMaxLimbs limbs, the top one non-zero");
   std::array<Limb, kMaxLimbs> scratch;  // used up by the divisions
   std::copy_n(x, size, scratch.data());
   const int length = DecimalRoom(size);

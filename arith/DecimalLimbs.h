@@ -19,7 +19,7 @@ using Limb = std::uint64_t;
 std::size_t DigitRunEnd(const char* text, std::size_t i, std::size_t end);
 
 // limbs := the number whose decimal digits ('0'..'9', most significant
-// first, leading zeros allowed) are digits[0..count), count >= 1. Returns
+// first, leading zeros allowed) are digits[0..count), count >= 1 (asserted). Returns
 // its size in limbs, the top one non-zero (0 for zero). limbs must have room
 // for count / 19 + 1 limbs.
 int FromDecimal(Limb* limbs, const char* digits, int count);
@@ -33,7 +33,7 @@ constexpr int kMaxLimbs = 56;
 constexpr int DecimalRoom(int size) { return (size * 64 * 30103 / 100000 + 1 + 18) / 19 * 19; }
 
 // Writes the decimal digits of x[0..size) (1 <= size <= kMaxLimbs,
-// x[size - 1] non-zero) into room[0..DecimalRoom(size)), with leading zeros,
+// x[size - 1] non-zero; asserted) into room[0..DecimalRoom(size)), with leading zeros,
 // and returns the index of the first significant digit.
 int ToDecimal(const Limb* x, int size, char* room);
 

@@ -74,9 +74,9 @@ class TSeisu {
   // self := a - b; a or b may be self. Throws "LongSub で結果が負になりました" when
   // a < b, self unchanged.
   void Difference(const TSeisu& a, const TSeisu& b);
-  // self := self + d, d in 0..99. Throws "桁あふれが起こりました" beyond 501 digits.
+  // self := self + d, d in 0..99 (asserted). Throws "桁あふれが起こりました" beyond 501 digits.
   void AddDigit(std::uint8_t d);
-  // self := self * d, d in 0..99. Throws "Shortmul で桁あふれが起こりました" beyond
+  // self := self * d, d in 0..99 (asserted). Throws "Shortmul で桁あふれが起こりました" beyond
   // 501 digits.
   void MulDigit(std::uint8_t d);
   // self := self + a * b; neither may be self (asserted). Throws "LongMul で桁あふれが起こりました"
@@ -88,12 +88,12 @@ class TSeisu {
   void Product(const TSeisu& a, const TSeisu& b);
   // self := self * b; b may be self. After the overflow failure self is unchanged.
   void Mul(const TSeisu& b);
-  // self := x^n (n >= 1) when that has at most maxLen digits, and true;
+  // self := x^n (n >= 1, asserted) when that has at most maxLen digits, and true;
   // false and self unchanged otherwise; x may be self. No capacity rule
   // applies: it is for callers that know the digit steps of their power
   // cannot fail for such a result.
   bool PowerWithin(const TSeisu& x, std::uint64_t n, int maxLen);
-  // self := a div d, rem := a mod d, d in 1..99; a may be self.
+  // self := a div d, rem := a mod d, d in 1..99 (asserted); a may be self.
   void DivDigit(const TSeisu& a, std::uint8_t d, std::uint8_t& rem);
   // self := a div b, r := a mod b; a may be self; r differs from a, b and
   // self (asserted).

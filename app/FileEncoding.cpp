@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Cp932Bytes.h"
 #include "IconvText.h"
 
 namespace {
 
-constexpr const char* kIconvName[] = {"WINDOWS-31J", "UTF-8"};
+constexpr const char* kIconvName[] = {kCp932IconvName, "UTF-8"};
 constexpr std::string_view kReplacement[] = {"?", "\xEF\xBF\xBD"};
 
 const char* IconvName(FileEncoding e) { return kIconvName[static_cast<int>(e)]; }

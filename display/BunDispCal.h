@@ -19,7 +19,10 @@ std::int32_t Min(std::int32_t a, std::int32_t b);
 // True for the single-byte characters at which a word stops: blank ( ) * + - / ; ^
 bool WordDelimiters(char c);
 // True for a CP932 lead byte as the tokenizer sees it: 0x81-0x9F and
-// 0xE0-0xEF. Bytes 0xF0-0xFC count as single characters here.
+// 0xE0-0xEF. Bytes 0xF0-0xFC count as single characters here, unlike
+// CP932's own rule (IsCp932LeadByte): the tokenizer keeps Shift_JIS's first
+// lead-byte ranges, without the rows CP932 added for user-defined and vendor
+// characters, so that a formula splits into the same words as it always has.
 bool IsDisplayLeadByte(char c);
 
 class TBunDispCalc {

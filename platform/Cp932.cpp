@@ -2,20 +2,13 @@
 
 #include <cstring>
 
+#include "Cp932Bytes.h"
 #include "IconvText.h"
-
-namespace {
-
-bool IsLeadByte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-}  // namespace
 
 QString FromCp932(std::string_view bytes) {
   // A byte that starts no CP932 character, or a double-byte character cut
   // off at the end: U+FFFD for that one byte, and on with the next.
-  const std::string utf16 = ConvertWithIconv(bytes, "WINDOWS-31J", "UTF-16LE", [](std::string_view, std::string& out) {
+  const std::string utf16 = ConvertWithIconv(bytes, kCp932IconvName, "UTF-16LE", [](std::string_view, std::string& out) {
     out += "\xFD\xFF";
     return std::size_t{1};
   });
@@ -28,7 +21,7 @@ std::string ToCp932(const QString& text) {
   const std::string_view utf16(reinterpret_cast<const char*>(text.utf16()),
                                static_cast<std::size_t>(text.size()) * sizeof(char16_t));
   // Not representable: one "?" per character, a surrogate pair included.
-  return ConvertWithIconv(utf16, "UTF-16LE", "WINDOWS-31J", [](std::string_view rest, std::string& out) {
+  return ConvertWithIconv(utf16, "UTF-16LE", kCp932IconvName, [](std::string_view rest, std::string& out) {
     out += '?';
     const unsigned unit = static_cast<unsigned char>(rest[0]) | static_cast<unsigned char>(rest[1]) << 8;
     return (unit >= 0xD800 && unit <= 0xDBFF && rest.size() >= 4) ? std::size_t{4} : std::size_t{2};
@@ -39,7 +32,7 @@ std::string_view Cp932Prefix(std::string_view bytes, std::size_t limit) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     const std::size_t width =
-        (IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) ? 2 : 1;
+        (IsCp932LeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) ? 2 : 1;
     if (i + width > limit) break;
     i += width;
   }

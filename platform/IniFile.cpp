@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Cp932.h"
+#include "Cp932Bytes.h"
 #include "Exception.h"
 #include "MessageFormat.h"
 #include "Messages.h"
@@ -26,15 +27,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && blank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 // The name of a "[name]" line, or nothing for any other line.
@@ -200,10 +192,10 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view key, int de
   bool inSection = false;
   for (const std::string_view line : contents.lines) {
     if (const auto name = SectionName(line)) {
-      inSection = SameName(*name, section);
+      inSection = SameCp932Name(*name, section);
     } else if (inSection) {
       const auto kv = KeyValue(line);
-      if (kv && SameName(kv->key, key)) return ParseInteger(kv->value).value_or(def);
+      if (kv && SameCp932Name(kv->key, key)) return ParseInteger(kv->value).value_or(def);
     }
   }
   return def;
@@ -234,11 +226,11 @@ void TIniFile::WriteIntegers(std::string_view section, std::initializer_list<Key
     for (std::size_t i = 0; i < lines.size() && !done; ++i) {
       if (const auto name = SectionName(lines[i])) {
         if (inSection) break;
-        inSection = SameName(*name, section);
+        inSection = SameCp932Name(*name, section);
         if (inSection) sectionFound = true, sectionEnd = i + 1;
       } else if (inSection) {
         const auto kv = KeyValue(lines[i]);
-        if (kv && SameName(kv->key, k.name)) {
+        if (kv && SameCp932Name(kv->key, k.name)) {
           lines[i] = keyLine;
           done = true;
         } else if (kv) {

@@ -1,26 +1,23 @@
 #include "DdeNames.h"
 
+#include "Cp932Bytes.h"
+
 namespace dde {
-namespace {
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-}  // namespace
 
 std::string FoldCase(std::string_view cp932) {
   std::string folded(cp932);
   for (std::size_t i = 0; i < folded.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(folded[i]);
-    if (IsLeadByte(c)) {
+    if (IsCp932LeadByte(c)) {
       ++i;  // the trail byte is part of the character, not a letter
-    } else if (c >= 'A' && c <= 'Z') {
-      folded[i] = static_cast<char>(c - 'A' + 'a');
+    } else {
+      folded[i] = AsciiLower(folded[i]);
     }
   }
   return folded;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return FoldCase(a) == FoldCase(b); }
+bool SameName(std::string_view a, std::string_view b) { return SameCp932Name(a, b); }
 
 std::string NameElement(std::string_view cp932) {
   static constexpr char kHex[] = "0123456789abcdef";

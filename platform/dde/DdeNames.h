@@ -29,7 +29,8 @@ inline constexpr const char* kErrorNoConversation = "org.quotio.Dde.Error.NoConv
 // a double-byte character is left alone, although it may look like a letter.
 std::string FoldCase(std::string_view cp932);
 
-// Whether two DDE names are the same without regard to case.
+// Whether two DDE names are the same without regard to case: SameCp932Name,
+// the rule the settings file's names follow too.
 bool SameName(std::string_view a, std::string_view b);
 
 // One element of a bus name or object path for a DDE name: the name folded to

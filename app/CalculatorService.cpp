@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 
 #include "DdeServer.h"
+#include "DdeMacro.h"
 #include "DdeServerObjects.h"
 #include "requests.h"
 #include "Cp932.h"

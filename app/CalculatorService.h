@@ -47,7 +47,7 @@ class TCalculatorService : public QObject, protected QDBusContext {
   bool IsOn() const { return on_; }
 
  public Q_SLOTS:
-  // The result of `expression` in `form` (see ResultFormNamed in requests.h), or one of
+  // The result of `expression` in `form` (see ResultFormNamed in DdeMacro.h), or one of
   // the error replies above; a failed evaluation changes nothing either.
   QString Evaluate(const QString& form, const QString& expression);
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Batch.h"
+#include "DdeMacro.h"
 
 namespace {
 

@@ -43,14 +43,6 @@ std::string EvaluateOwned(std::string&& text, ResultForm form, bool& ok) {
 
 }  // namespace
 
-std::optional<ResultForm> ResultFormNamed(std::string_view word) {
-  if (word == "calc") return ResultForm::Fraction;
-  if (word == "frac") return ResultForm::Float;
-  if (word == "tai") return ResultForm::Mixed;
-  if (word == "decimal") return ResultForm::Decimal;
-  return std::nullopt;
-}
-
 bool EvaluateInForm(std::string_view expr, ResultForm form, std::string& text) {
   std::string owned;
   try {

@@ -3,7 +3,6 @@
 // becomes its message; any other failure gives the empty text.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,10 +18,6 @@ std::string EvaluateToMixedText(std::string_view expr);
 // (EvaluateToMixedText) and the exact decimal expansion the window's decimal
 // button shows (ToDecimalText).
 enum class ResultForm { Fraction, Float, Mixed, Decimal };
-
-// The form a caller names with its word, case and all: "calc", "frac",
-// "tai" (the service's macro words) or "decimal"; nothing for another word.
-std::optional<ResultForm> ResultFormNamed(std::string_view word);
 
 // expr evaluated and written in `form`, for a caller that must tell a result
 // from a failure (a command line's exit status). Returns true with the result

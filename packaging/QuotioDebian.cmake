@@ -56,9 +56,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quotio.org/)
 set(CPACK_DEBIAN_QUOTIO_PACKAGE_NAME quotio)
 set(CPACK_DEBIAN_QUOTIO_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_QUOTIO_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
-# xdg-open shows the help page in a web browser; Wayland desktops run the
-# window natively with Qt's Wayland plugin (without it, through XWayland).
-set(CPACK_DEBIAN_QUOTIO_PACKAGE_RECOMMENDS "xdg-utils, firefox-esr | x-www-browser, qt6-wayland")
+# xdg-open shows the help page in the desktop's own browser (the package names
+# none: a desktop has one, and a box says what is missing where none is);
+# Wayland desktops run the window natively with Qt's Wayland plugin (without
+# it, through XWayland).
+set(CPACK_DEBIAN_QUOTIO_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
 set(CPACK_DEBIAN_QUOTIO_DESCRIPTION
 "exact fraction calculator with a Japanese interface
 Quotio evaluates arithmetic expressions over integers, fractions and

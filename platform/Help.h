@@ -29,8 +29,8 @@ void SetHelpOpener(const QString& program);
 
 // Opens the help file's contents with the desktop's viewer. Throws Exception
 // "ヘルプファイル %s が見つかりません" when there is no such file, and
-// "ヘルプファイル %s を開くビューアがありません" when the opener cannot be
-// started. The opener runs on without blocking the window; when it ends with
+// msg::kHelpNoViewer ("ヘルプファイル %s を開くビューアがありません" and the
+// package that gives one) when the opener cannot be started. The opener runs on without blocking the window; when it ends with
 // a failure (it found no viewer, or the viewer failed), the same "no viewer"
 // message is shown in the error box then.
 void ShowHelpContents();

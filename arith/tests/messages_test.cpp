@@ -40,7 +40,7 @@ const Case kMessages[] = {
     {msg::kClipboardOpen, "クリップボードを開くことができません"},
     {msg::kInvalidCast, "Invalid class typecast"},
     {msg::kHelpNotFound, "ヘルプファイル %s が見つかりません"},
-    {msg::kHelpNoViewer, "ヘルプファイル %s を開くビューアがありません"},
+    {msg::kHelpNoViewer, "ヘルプファイル %s を開くビューアがありません (xdg-utils パッケージとウェブブラウザを入れてください)"},
     {msg::kUnknownError, "不明なエラーが起こりました"},
     {msg::kIoFileNotFound, "ファイルが見つかりません"},
     {msg::kIoBadFileName, "不正なファイル名です"},

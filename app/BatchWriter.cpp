@@ -26,7 +26,7 @@ BatchWriter::BatchWriter(const std::string& name, const struct stat& input, std:
     if (stat(name.c_str(), &st) == 0 && IsSameRegularFile(st, input)) throw EInOutError(io::kSharingViolation);
     const int fd = OpenFile(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     int err = 0;
-    if (fstat(fd, &st) != 0) {
+    if (fstat(fd, &st) != 0) {  // NOLINT(bugprone-branch-clone): two calls, each failing with its errno
       err = errno;
     } else if (IsSameRegularFile(st, input)) {
       close(fd);

@@ -7,6 +7,8 @@
 
 namespace msg {
 
+// One message a line, its readable text beside it.
+// clang-format off
 
 // Stream
 inline constexpr std::string_view kEndOfStream = "end of stream";  // end of stream
@@ -57,5 +59,7 @@ inline constexpr std::string_view kIoError = "I/O \x83G\x83\x89\x81[ (%d)";  // 
 inline constexpr std::string_view kIoInputShrank = "\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86\x82\xC9\x92Z\x82\xAD\x82\xC8\x82\xE8\x82\xDC\x82\xB5\x82\xBD";  // 入力ファイルが読み込み中に短くなりました
 // In a batch output line, the result of an expression line over the bound.
 inline constexpr std::string_view kLineTooLong = "1 \x8Ds\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7 (\x8F\xE3\x8C\xC0 256 MiB)";  // 1 行が長すぎます (上限 256 MiB)
+
+// clang-format on
 
 }  // namespace msg

@@ -23,6 +23,7 @@ build_packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
+  clang-tidy clang-format  # `make tidy` and the style check (.clang-tidy, .clang-format)
   dbus-daemon dbus-bin libglib2.0-bin  # the service's tests: a private session bus, gdbus
   xvfb  # an X server for the tests of the X11 clipboard
   at-spi2-core python3-pyatspi  # the windows read through the real accessibility bus

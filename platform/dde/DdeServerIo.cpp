@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QSocketNotifier>
 #include <QThread>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -19,9 +20,13 @@ namespace {
 // end of the process: the library may call a watch function up to then.
 class IoThread {
  public:
-  // The first call names the thread, by an object living there.
+  // The first call names the thread, by an object living there
+  // (ServeBusConnectionIo, before it hands the library the watch functions).
   static IoThread& Instance(QObject* onThread = nullptr) {
-    static IoThread* instance = new IoThread(onThread);
+    static IoThread* instance = [onThread] {
+      if (onThread == nullptr) std::abort();  // a watch function before the thread was named
+      return new IoThread(onThread->thread());
+    }();
     return *instance;
   }
 
@@ -56,7 +61,7 @@ class IoThread {
   QObject* context() const { return context_; }
 
  private:
-  explicit IoThread(QObject* onThread) : thread_(onThread->thread()), context_(new QObject) {
+  explicit IoThread(QThread* thread) : thread_(thread), context_(new QObject) {
     context_->moveToThread(thread_);
   }
 

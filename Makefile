@@ -3,6 +3,7 @@
 JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
+TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
 PACKAGE_BUILD := build-package
 FUZZ_SECONDS ?= 300
@@ -14,8 +15,15 @@ FUZZ_TARGETS += dde_fuzz
 CTEST_FLAGS := --output-on-failure -j$(JOBS)
 
 PREFIX ?= /usr/local
+# A distribution's own flags, added to the project's for the shipped programs
+# (`make install`, `make package`); Debian's (dpkg-buildflags) when none are
+# given. Theirs map the source folder to ".", so that where the sources lie
+# leaves no trace in the programs.
+CPPFLAGS ?= $(shell dpkg-buildflags --get CPPFLAGS 2>/dev/null)
+CXXFLAGS ?= $(shell dpkg-buildflags --get CXXFLAGS 2>/dev/null)
+LDFLAGS ?= $(shell dpkg-buildflags --get LDFLAGS 2>/dev/null)
 
-.PHONY: all deps deps-build build run linkprobe test test-main test-asan test-fuzz bench fuzz clean install uninstall package package-clean-root
+.PHONY: all deps deps-build build run linkprobe test test-main test-asan test-fuzz bench fuzz clean install uninstall package package-clean-root programs dist test-tsan tidy
 
 all: build
 
@@ -52,9 +60,25 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest $(CTEST_FLAGS)
 
+# The tests that run threads (the service's bus I/O thread, the font
+# configuration's loader, the service's workers) again under ThreadSanitizer;
+# Qt itself is not instrumented, so its own locks are known to it by the
+# suppressions in cmake/tsan.supp. .ci/run calls it after `make test`.
+TSAN_TESTS := DdeLayer|DdeServer|ServiceName|Fonts|QtCanvas|DdeService|CalculatorService|DdeProgram
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUOTIO_SANITIZE_THREAD=ON -DQUOTIO_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target quotio platform_tests app_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/cmake/tsan.supp" \
+	  ctest $(CTEST_FLAGS) -R '$(TSAN_TESTS)'
+
+# clang-tidy with .clang-tidy over every source the main build compiles
+# (build/compile_commands.json); any finding fails.
+tidy: build
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/(app|arith|bench|display|linkprobe|packaging|platform|tests)/'
+
 $(FUZZ_BUILD)/Makefile:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DQUOTIO_CORE_ONLY=ON -DQUOTIO_FUZZ=ON -DQUOTIO_TESTS=OFF -DQUOTIO_BENCH=OFF
+	  -DQUOTIO_CORE_ONLY=ON -DQUOTIO_FUZZ=ON -DQUOTIO_TESTS=OFF -DQUOTIO_BENCH=OFF -DQUOTIO_WERROR=ON
 
 # Runs every fuzzer for FUZZ_SECONDS (default 300) each; a finding stops the
 # run and leaves its crash-* file in the working directory.
@@ -67,28 +91,40 @@ test-fuzz fuzz: deps $(FUZZ_BUILD)/Makefile
 	    $(FUZZ_BUILD)/corpus/$$t fuzz/seeds/$$t; \
 	done
 
-# Installs quotio (and linkprobe) under PREFIX: programs in bin/, the help
-# page, the desktop entry, the AppStream metadata and the icons under share/.
-# The list of what it put down is kept for `make uninstall`.
-INSTALL_MANIFEST ?= $(BUILD)/installed-files.txt
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
-	cp $(BUILD)/install_manifest.txt $(INSTALL_MANIFEST)
+# The shipped programs alone (no tests, no benchmarks, so only the build
+# dependencies), in build-package/: what `make install` and `make package`
+# put down.
+programs: deps-build
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOTIO_TESTS=OFF -DQUOTIO_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$(CPPFLAGS) $(CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
 
-# Removes the files the last `make install` put down, and the program's own
-# data folder.
+# Installs quotio (and linkprobe) under DESTDIR and PREFIX: programs in bin/,
+# the help page, the desktop entry, the AppStream metadata and the icons under
+# share/. The files it put down, and the folders it had to create, are kept
+# for `make uninstall`.
+INSTALL_MANIFEST ?= $(PACKAGE_BUILD)/installed-files.txt
+install: programs
+	@stage=$$(mktemp -d) && trap 'rm -rf "$$stage"' EXIT && \
+	  DESTDIR="$$stage" cmake --install $(PACKAGE_BUILD) --prefix $(PREFIX) >/dev/null && \
+	  (cd "$$stage" && find . -mindepth 1 -type d | sed 's|^\.||') | while IFS= read -r d; do \
+	    [ -d "$(DESTDIR)$$d" ] || echo "$(DESTDIR)$$d"; done > $(INSTALL_MANIFEST).dirs
+	DESTDIR="$(DESTDIR)" cmake --install $(PACKAGE_BUILD) --prefix $(PREFIX)
+	cp $(PACKAGE_BUILD)/install_manifest.txt $(INSTALL_MANIFEST)
+
+# Removes the files the last `make install` put down, then the folders it
+# created, where they are empty now (the program's own data folder always).
 uninstall:
 	@test -f $(INSTALL_MANIFEST) || { echo "$(INSTALL_MANIFEST): no list of installed files"; exit 1; }
 	@while IFS= read -r f || [ -n "$$f" ]; do rm -fv "$$f"; done < $(INSTALL_MANIFEST)  # no newline after the last
-	@grep '/share/quotio/quotio.html$$' $(INSTALL_MANIFEST) | xargs -r -d '\n' dirname | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
-	rm -f $(INSTALL_MANIFEST)
+	@{ grep '/share/quotio/quotio.html$$' $(INSTALL_MANIFEST) | xargs -r -d '\n' dirname; \
+	   cat $(INSTALL_MANIFEST).dirs 2>/dev/null; } | LC_ALL=C sort -ru | xargs -r -d '\n' rmdir -v --ignore-fail-on-non-empty
+	rm -f $(INSTALL_MANIFEST) $(INSTALL_MANIFEST).dirs
 
 # The Debian packages quotio and quotio-linkprobe, in build-package/: a build
 # of the shipped programs only (no tests, no benchmarks) that needs only the
 # build dependencies.
-package: deps-build
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOTIO_TESTS=OFF -DQUOTIO_BENCH=OFF
-	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
+package: programs
 	cd $(PACKAGE_BUILD) && cpack
 	bash packaging/hardening_check.sh $(PACKAGE_BUILD)/quotio*_$$(dpkg --print-architecture).deb
 
@@ -97,9 +133,18 @@ package: deps-build
 package-clean-root: package
 	bash packaging/clean_root_check.sh $$(ls -t $(PACKAGE_BUILD)/quotio_*.deb | head -1) $(PACKAGE_BUILD)/clean-root-cache
 
+# A release tarball of the last commit, quotio-<version>.tar.gz: the sources
+# as committed, with the commit's time inside (packaging/source-date-epoch),
+# so that it builds, tests and packages alike with the same `make` commands
+# and no git.
+VERSION := $(shell grep -o '^project.quotio VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+dist:
+	git archive --format=tar.gz --prefix=quotio-$(VERSION)/ -o quotio-$(VERSION).tar.gz HEAD
+	@echo quotio-$(VERSION).tar.gz
+
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j$(JOBS)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

@@ -46,6 +46,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${QUOTIO_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# Every time inside the packages is the sources' date (cmake/SourceDate.cmake),
+# which CPack's DEB generator takes from the environment of its own run.
+file(WRITE ${PROJECT_BINARY_DIR}/CPackSourceDate.cmake "set(ENV{SOURCE_DATE_EPOCH} ${QUOTIO_SOURCE_DATE_EPOCH})\n")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceDate.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL quotio linkprobe)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

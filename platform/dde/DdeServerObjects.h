@@ -1,6 +1,8 @@
 // The bus side of TDdeServer and TDdeServerConv: the objects the session bus
 // calls. Their public slots are exactly the methods of the interfaces in
-// docs/dde-interface.xml; the rest of the program goes through DdeServer.h.
+// docs/dde-interface.xml. The rest of the program goes through DdeServer.h,
+// but for kMessageOverheadBytes, which the calculator service's replies count
+// against the same bound.
 #pragma once
 
 #include <QByteArray>

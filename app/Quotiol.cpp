@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Announcer.h"
 #include "Batch.h"
 #include "BunDisp.h"
 #include "Clipboard.h"
@@ -29,8 +30,11 @@
 #include "ErrorBox.h"
 #include "Eval.h"
 #include "Fonts.h"
+#include "FormulaSpeech.h"
 #include "Help.h"
 #include "IniFile.h"
+#include "KeyboardMenu.h"
+#include "LineAccessible.h"
 #include "Messages.h"
 #include "Settings.h"
 #include "TerminationSignals.h"
@@ -155,6 +159,8 @@ void Tfquotio::CreateControls() {
   // holds any (fields there are named by their labels, which hist has none
   // of), so the edit line inside carries the name as well.
   hist->lineEdit()->setAccessibleName(u"式"_qs);
+  // And the combo box keeps its own name too, with its text as its value.
+  InstallLineAccessible(hist);
   ac->setAccessibleName(u"全消去"_qs);
   fraction->setAccessibleName(u"小数に直す"_qs);
   HelpButton->setAccessibleName(u"ヘルプ"_qs);
@@ -247,6 +253,8 @@ void Tfquotio::OnCreate() {
   disp = new TBunDisp(this);
   disp->setGeometry(hist->x(), hist->y() + hist->height() + 10, hist->width(), disp->height());
   disp->Display("");
+  // The formula's reading becomes the line's description as typing settles.
+  new FormulaSpeech(hist, disp, new TAnnouncer(this), hist->accessibleDescription(), this);
 }
 
 void Tfquotio::OnShow() {
@@ -497,6 +505,11 @@ bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
       const auto* pressed = static_cast<QKeyEvent*>(event);
       const int code = pressed->key();
+      if (IsMenuKey(*pressed)) {
+        QLineEdit* line = hist->lineEdit();
+        PopUpFromKeyboard(PopupMenu, line, line->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft());
+        return true;
+      }
       if (code == Qt::Key_Return || code == Qt::Key_Enter) {
         char key = '\r';
         RunHandler([this, &key] { OnKeyPress(key); });

@@ -1,0 +1,14 @@
+// A control's pop-up menu from the keyboard: the Menu key and Shift+F10, the
+// desktop's two keys for it. The menu opens with its first item selected, so
+// that the arrows start from it and a screen reader names it at once.
+#pragma once
+
+#include <QPoint>
+
+class QKeyEvent;
+class QMenu;
+class QWidget;
+
+bool IsMenuKey(const QKeyEvent& key);
+// Opens menu at the point of `at` (in its coordinates), its first item selected.
+void PopUpFromKeyboard(QMenu* menu, QWidget* at, QPoint point);

@@ -5,10 +5,12 @@
 
 #include <QPoint>
 
-class QKeyEvent;
+class QEvent;
 class QMenu;
 class QWidget;
 
-bool IsMenuKey(const QKeyEvent& key);
+// Shift+F10 or the Menu key pressed, or the context menu event the window
+// system makes of the Menu key (X11 sends it ahead of the key itself).
+bool AsksForMenuFromKeyboard(const QEvent& event);
 // Opens menu at the point of `at` (in its coordinates), its first item selected.
 void PopUpFromKeyboard(QMenu* menu, QWidget* at, QPoint point);

@@ -490,6 +490,11 @@ bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {
     RunHandler([&] { handled = LineEntryEvent(event); });
     if (handled) return true;
   }
+  if (watched == hist && AsksForMenuFromKeyboard(*event)) {
+    QLineEdit* line = hist->lineEdit();
+    PopUpFromKeyboard(PopupMenu, line, line->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft());
+    return true;
+  }
   if (watched == hist) {
     if (event->type() == QEvent::ShortcutOverride) {
       // The edit line would take Ctrl+X, C and V for itself; leaving the
@@ -505,11 +510,6 @@ bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
       const auto* pressed = static_cast<QKeyEvent*>(event);
       const int code = pressed->key();
-      if (IsMenuKey(*pressed)) {
-        QLineEdit* line = hist->lineEdit();
-        PopUpFromKeyboard(PopupMenu, line, line->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft());
-        return true;
-      }
       if (code == Qt::Key_Return || code == Qt::Key_Enter) {
         char key = '\r';
         RunHandler([this, &key] { OnKeyPress(key); });

@@ -53,8 +53,9 @@ std::string FormulaReading(std::string_view text) {
         }
         break;
       case KindExponent:
+        // A group is read as a formula of its own: 2^(1/2) is 2 の 2分の1 乗.
         say(kOf);
-        say(token.Text);
+        say(FormulaReading(token.Text));
         say(kPower);
         break;
       case KindParen:

@@ -7,6 +7,7 @@
 #include "Announcer.h"
 #include "BunDisp.h"
 #include "Cp932.h"
+#include "ErrorBox.h"
 #include "FormulaReading.h"
 
 FormulaSpeech::FormulaSpeech(QComboBox* line, const TBunDisp* formula, TAnnouncer* announcer, const QString& help,
@@ -14,7 +15,7 @@ FormulaSpeech::FormulaSpeech(QComboBox* line, const TBunDisp* formula, TAnnounce
     : QObject(parent), line_(line), formula_(formula), announcer_(announcer), help_(help) {
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMilliseconds);
-  connect(&settle_, &QTimer::timeout, this, &FormulaSpeech::Settle);
+  connect(&settle_, &QTimer::timeout, this, [this] { RunHandler([this] { Settle(); }); });
   // Every change of the line: typing, a result, a choice from the list.
   connect(line_->lineEdit(), &QLineEdit::textChanged, &settle_, qOverload<>(&QTimer::start));
   line_->lineEdit()->setAccessibleDescription(line_->accessibleDescription());

@@ -155,12 +155,11 @@ void Tfquotio::CreateControls() {
   // captions alone do not say what they do.
   hist->setAccessibleName(u"式"_qs);
   hist->setAccessibleDescription(u"式を入力して Enter で計算します。一覧は入力の履歴です"_qs);
-  // On Linux Qt gives an editable combo box its text as its name once it
-  // holds any (fields there are named by their labels, which hist has none
-  // of), so the edit line inside carries the name as well.
-  hist->lineEdit()->setAccessibleName(u"式"_qs);
-  // And the combo box keeps its own name too, with its text as its value.
+  // The combo box keeps its name whatever it holds, its text as its value
+  // (Qt would name it by its text on Linux); the edit line inside, which a
+  // screen reader is on once the caret moves, carries the name as well.
   InstallLineAccessible(hist);
+  hist->lineEdit()->setAccessibleName(u"式"_qs);
   ac->setAccessibleName(u"全消去"_qs);
   fraction->setAccessibleName(u"小数に直す"_qs);
   HelpButton->setAccessibleName(u"ヘルプ"_qs);

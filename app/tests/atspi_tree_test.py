@@ -75,15 +75,22 @@ def main():
     print("OK")
 
 
-def check_quotio(pyatspi, session, events, quotio):
-    session.start([quotio], session.app_env())
-    app = until("quotio on the accessibility bus", lambda: application(pyatspi, "quotio"),
+def started(pyatspi, session, events, program, name, button_names):
+    """Starts a program; its application on the bus and its buttons by
+    name, which must be those given."""
+    session.start([program], session.app_env())
+    app = until(name + " on the accessibility bus", lambda: application(pyatspi, name),
                 pump=events.pump)
+    buttons = until(name + "'s buttons", lambda: named(app, "push button")
+                    if len(named(app, "push button")) >= len(button_names) else None)
+    for button in button_names:
+        expect(button in buttons, "no button %r in %r" % (button, sorted(buttons)))
+    return app, buttons
 
-    buttons = until("quotio's buttons", lambda: named(app, "push button")
-                    if len(named(app, "push button")) >= 4 else None)
-    for name in ("全消去", "小数に直す", "ヘルプ", "帯分数に直す"):
-        expect(name in buttons, "no button %r in %r" % (name, sorted(buttons)))
+
+def check_quotio(pyatspi, session, events, quotio):
+    app, buttons = started(pyatspi, session, events, quotio, "quotio",
+                           ("全消去", "小数に直す", "ヘルプ", "帯分数に直す"))
     combos = named(app, "combo box")
     expect("式" in combos, "no combo box named 式 in %r" % sorted(combos))
     combo = combos["式"]
@@ -165,14 +172,9 @@ def announced(events, mark, words):
 
 def check_linkprobe(pyatspi, session, events, linkprobe):
     # On the same bus: it reaches the quotio already running.
-    session.start([linkprobe], session.app_env())
-    probe = until("linkprobe on the accessibility bus", lambda: application(pyatspi, "linkprobe"),
-                  pump=events.pump)
-    buttons = until("linkprobe's buttons", lambda: named(probe, "push button")
-                    if len(named(probe, "push button")) >= 4 else None)
-    for name in ("計算 (calc を実行)", "書込み (式を項目へ)", "帯分数風 (tai を実行)",
-                 "小数 (frac を実行)"):
-        expect(name in buttons, "no button %r in %r" % (name, sorted(buttons)))
+    probe, buttons = started(pyatspi, session, events, linkprobe, "linkprobe",
+                             ("計算 (calc を実行)", "書込み (式を項目へ)", "帯分数風 (tai を実行)",
+                              "小数 (frac を実行)"))
     texts = named(probe, "text")
     for name in ("式と結果", "サーバーを起動するコマンド", "サービス名", "トピック名", "項目名"):
         expect(name in texts, "no edit box %r in %r" % (name, sorted(texts)))

@@ -145,8 +145,12 @@ class Session:
             # address on the session bus and on the X server's root window.
             self.start([LAUNCHER, "--launch-immediately"])
             if self.window_manager:
-                # A manager gives the window the keyboard focus as it maps.
+                # A manager gives the window the keyboard focus as it maps;
+                # it manages the screen once it has set the current desktop.
                 self.start(["openbox", "--sm-disable"])
+                until("the window manager on " + env["DISPLAY"], lambda: subprocess.run(
+                    ["xdotool", "get_desktop"], env=env, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL).returncode == 0)
             os.environ.clear()
             os.environ.update(env)
         except BaseException:

@@ -6,7 +6,10 @@
 # result, and pressing a button, the test reads what a user would hear: the
 # line named 式 whatever it holds, and the typeset formula read aloud.
 #
-# usage: orca_speech_test.py QUOTIO
+# Then linkprobe, on the same quotio: after a macro run from its button, the
+# result is said while the focus stays there, without the item's line end.
+#
+# usage: orca_speech_test.py QUOTIO LINKPROBE
 # Without its tools: exit 77 (skipped), or a failure when CI is set.
 
 import os
@@ -70,7 +73,7 @@ def key(session, *keys):
 
 
 def main():
-    quotio = sys.argv[1]
+    quotio, linkprobe = sys.argv[1], sys.argv[2]
     require(tools=[("Xvfb", "xvfb"), ("dbus-daemon", "dbus-daemon"), ("openbox", "openbox"),
                    ("xdotool", "xdotool"), ("orca", "orca")],
             paths=[(LAUNCHER, "at-spi2-core")],
@@ -97,6 +100,7 @@ def main():
         # Orca says that it is on (in the locale's words) once it listens.
         until("Orca to start speaking", lambda: speech.said, deadline=120, pump=speech.pump)
         run(session, speech, session.copy(quotio))
+        run_linkprobe(session, speech, linkprobe)
     print("OK")
 
 
@@ -136,6 +140,26 @@ def run(session, speech, quotio):
     mark = speech.mark()
     key(session, "space")
     speech.wait_for("the formula after 全消去", mark, "数式 0")
+
+
+
+def run_linkprobe(session, speech, linkprobe):
+    mark = speech.mark()
+    session.start([linkprobe], session.app_env())
+    # It comes up with the focus on its expression's box, connected.
+    speech.wait_for("the focus on linkprobe's line", mark, "式と結果")
+    mark = speech.mark()
+    subprocess.run(["xdotool", "type", "--delay", "100", "7/2"], env=session.env, check=True)
+    key(session, "Return")  # writes it into the item
+    speech.wait_for("the written text advised back", mark, "7/2")
+    # Tab to 帯分数風 (past 計算 and 書込み), and press it.
+    key(session, "Tab", "Tab", "Tab")
+    speech.wait_for("the focus on 帯分数風", mark, "帯分数風 (tai を実行)")
+    mark = speech.mark()
+    key(session, "space")
+    speech.wait_for("the macro's result", mark, "結果 3+1/2")
+    expect(not any(s.rstrip(".").endswith(" ") for s in speech.since(mark)),
+           "a blank is said: %r" % speech.since(mark))
 
 
 if __name__ == "__main__":

@@ -20,7 +20,8 @@ import threading
 
 from atspi_session import LAUNCHER, Session, application, expect, require, until
 
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'")
+# "SPEECH OUTPUT: 'words'{voice}", "... 'words' {voice}" or "... 'words'[{voice}]".
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s?[\[{]")
 
 
 class Speech:
@@ -134,6 +135,11 @@ def run(session, speech, quotio):
     expect(any(s.startswith("式") for s in back), "the line is not named 式: %r" % back)
     expect(not any(s.startswith("5/6 ") for s in back), "the line is named by its text: %r" % back)
 
+    # On demand: Orca's "where am I" (Enter on the keypad) reads the formula.
+    mark = speech.mark()
+    key(session, "KP_Enter")
+    speech.wait_for("where am I on the line", mark, "数式 6分の5")
+
     # Pressing a button (全消去, Tab then Space): the focus goes back to the
     # line, and the new formula is read.
     key(session, "Tab")
@@ -157,9 +163,8 @@ def run_linkprobe(session, speech, linkprobe):
     speech.wait_for("the focus on 帯分数風", mark, "帯分数風 (tai を実行)")
     mark = speech.mark()
     key(session, "space")
-    speech.wait_for("the macro's result", mark, "結果 3+1/2")
-    expect(not any(s.rstrip(".").endswith(" ") for s in speech.since(mark)),
-           "a blank is said: %r" % speech.since(mark))
+    said = speech.wait_for("the macro's result", mark, "結果 3+1/2")
+    expect(all(s.rstrip(".").endswith("3+1/2") for s in said), "the line end is said: %r" % said)
 
 
 if __name__ == "__main__":

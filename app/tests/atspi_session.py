@@ -27,8 +27,17 @@ def missing(reason):
     sys.exit(SKIP)
 
 
+LOCALE = "ja_JP.UTF-8"  # the windows' language; the names compared are Japanese
+
+
 def require(tools, paths=(), modules=()):
     import importlib.util
+    import locale
+    try:
+        locale.setlocale(locale.LC_ALL, LOCALE)
+        locale.setlocale(locale.LC_ALL, "C")
+    except locale.Error:
+        missing("the locale %s is not generated (locales)" % LOCALE)
     for tool, package in tools:
         if not shutil.which(tool):
             missing("%s is not installed (%s)" % (tool, package))
@@ -124,7 +133,7 @@ class Session:
         os.chmod(self.dir, 0o700)
         self.processes = Processes()
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-               "LANG": "ja_JP.UTF-8", "LC_ALL": "ja_JP.UTF-8",
+               "LANG": LOCALE, "LC_ALL": LOCALE,
                "HOME": self.dir, "XDG_RUNTIME_DIR": self.dir,
                "XDG_CONFIG_HOME": os.path.join(self.dir, "config"),
                "XDG_DATA_HOME": os.path.join(self.dir, "data"),

@@ -1,11 +1,10 @@
 // Lets a screen reader user hear the typeset formula. Once the edit line has
 // been still for a moment after a change (typing has settled, a result has
 // come), the line's accessible description (the combo box's and its edit
-// line's) becomes the formula's spoken
-// reading (FormulaReading), and the announcer says it. The description stays,
-// so the reading is there on demand too: with the focus, and with a screen
-// reader's "where am I". Before anything is typed the description is the
-// line's help text.
+// line's) becomes the formula's spoken reading (FormulaReading), and the
+// announcer says it. The description stays, so the reading is there on demand
+// too: with the focus, and with a screen reader's "where am I". Before
+// anything is typed the description is the line's help text.
 //
 // The reading is the formula's, not the line's: after a failed evaluation the
 // line shows the message while the formula keeps the expression, and so does

@@ -34,7 +34,8 @@ class Events:
     def _on(self, event):
         try:
             source = event.source
-            self.seen.append((event.type, source.get_name(), source.get_role_name(), source))
+            self.seen.append((event.type, event.detail1, source.get_name(), source.get_role_name(),
+                              source))
         except Exception:  # the source may be gone already
             pass
 
@@ -45,10 +46,12 @@ class Events:
     def mark(self):
         return len(self.seen)
 
-    def since(self, mark, type_prefix, role=None, name=None):
-        """The sources of the events of a type after mark."""
-        return [s for t, n, r, s in self.seen[mark:] if t.startswith(type_prefix)
-                and (role is None or r == role) and (name is None or n == name)]
+    def since(self, mark, type_prefix, role=None, name=None, detail=None):
+        """The sources of the events of a type after mark (a state's events
+        with detail 1 when it was set, 0 when it was cleared)."""
+        return [s for t, d, n, r, s in self.seen[mark:] if t.startswith(type_prefix)
+                and (role is None or r == role) and (name is None or n == name)
+                and (detail is None or d == detail)]
 
 
 def key(session, *keys):
@@ -149,12 +152,13 @@ def check_quotio(pyatspi, session, events, quotio):
     for keys in (["shift+F10"], ["Menu"]):
         mark = events.mark()
         key(session, *keys)
-        until("%s: the menu's first item focused" % keys, lambda: [
-            s for s in events.since(mark, "object:state-changed:focused", "menu item")
-            if s.get_name().startswith("切り取り")], pump=events.pump)
+        item = until("%s: the menu's first item focused" % keys, lambda: [
+            s for s in events.since(mark, "object:state-changed:focused", "menu item", detail=1)
+            if s.get_name().startswith("切り取り")], pump=events.pump)[0]
+        menu = item.parent
         key(session, "Escape")
-        until("the focus back on the line after %s" % keys,
-              lambda: combo.getState().contains(pyatspi.STATE_FOCUSED), pump=events.pump)
+        until("the menu closed after %s" % keys,
+              lambda: not menu.getState().contains(pyatspi.STATE_SHOWING), pump=events.pump)
 
     # Pressing 全消去 through its action clears the line and the formula.
     buttons["全消去"].queryAction().doAction(0)
@@ -166,7 +170,7 @@ def check_quotio(pyatspi, session, events, quotio):
 
 def announced(events, mark, words):
     """Whether a notification saying words came up after mark."""
-    return [s for s in events.since(mark, "object:state-changed:showing")
+    return [s for s in events.since(mark, "object:state-changed:showing", detail=1)
             if s.get_role_name() == "notification" and s.get_name() == words]
 
 

@@ -97,7 +97,7 @@ TEST_F(WindowTest, ShiftF10AndTheMenuKeyOpenTheLinesMenuAtItsFirstItem) {
       [&] { QTest::keyClick(window->hist, Qt::Key_F10, Qt::ShiftModifier); },
       [&] { QTest::keyClick(window->hist, Qt::Key_Menu); },
       [&] {
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), window->hist->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(window->hist, &event);
       },
   };

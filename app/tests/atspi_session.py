@@ -186,6 +186,15 @@ class Session:
         return copy
 
 
+def key(session, *keys):
+    """Keys pressed as a user presses them (through the X server)."""
+    subprocess.run(["xdotool", "key", "--delay", "100"] + list(keys), env=session.env, check=True)
+
+
+def typed(session, text):
+    subprocess.run(["xdotool", "type", "--delay", "100", text], env=session.env, check=True)
+
+
 def walk(node):
     yield node
     for i in range(node.childCount):

@@ -13,11 +13,10 @@
 # usage: atspi_tree_test.py QUOTIO LINKPROBE
 # Without its tools: exit 77 (skipped), or a failure when CI is set.
 
-import subprocess
 import sys
 
-from atspi_session import (LAUNCHER, Session, application, expect, named, require, until,
-                           walk)
+from atspi_session import (LAUNCHER, Session, application, expect, key, named, require, typed,
+                           until, walk)
 
 
 class Events:
@@ -52,14 +51,6 @@ class Events:
         return [s for t, d, n, r, s in self.seen[mark:] if t.startswith(type_prefix)
                 and (role is None or r == role) and (name is None or n == name)
                 and (detail is None or d == detail)]
-
-
-def key(session, *keys):
-    subprocess.run(["xdotool", "key", "--delay", "50"] + list(keys), env=session.env, check=True)
-
-
-def typed(session, text):
-    subprocess.run(["xdotool", "type", "--delay", "50", text], env=session.env, check=True)
 
 
 def main():

@@ -18,7 +18,7 @@ import subprocess
 import sys
 import threading
 
-from atspi_session import LAUNCHER, Session, application, expect, require, until
+from atspi_session import LAUNCHER, Session, application, expect, key, require, typed, until
 
 # "SPEECH OUTPUT: 'words'{voice}", "... 'words' {voice}" or "... 'words'[{voice}]".
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s?[\[{]")
@@ -69,10 +69,6 @@ class Speech:
             raise
 
 
-def key(session, *keys):
-    subprocess.run(["xdotool", "key", "--delay", "100"] + list(keys), env=session.env, check=True)
-
-
 def main():
     quotio, linkprobe = sys.argv[1], sys.argv[2]
     require(tools=[("Xvfb", "xvfb"), ("dbus-daemon", "dbus-daemon"), ("openbox", "openbox"),
@@ -105,15 +101,20 @@ def main():
     print("OK")
 
 
-def run(session, speech, quotio):
+def started_and_typed(session, speech, program, line_name, text):
+    """Starts a program whose window comes up with the focus on a line Orca
+    names, and types text into it."""
     mark = speech.mark()
-    session.start([quotio], session.app_env())
-    # The window comes up with the focus on the line: its name and its help.
-    speech.wait_for("the focus on the line at the start", mark, "式")
+    session.start([program], session.app_env())
+    speech.wait_for("the focus on the line at the start", mark, line_name)
+    mark = speech.mark()
+    typed(session, text)
+    return mark
 
+
+def run(session, speech, quotio):
     # Typing an expression: once it settles, the formula is read aloud.
-    mark = speech.mark()
-    subprocess.run(["xdotool", "type", "--delay", "100", "1/2+1/3"], env=session.env, check=True)
+    mark = started_and_typed(session, speech, quotio, "式", "1/2+1/3")
     speech.wait_for("the formula after typing", mark, "数式 2分の1 たす 3分の1")
 
     # Enter: the result, and the formula it makes.
@@ -150,12 +151,8 @@ def run(session, speech, quotio):
 
 
 def run_linkprobe(session, speech, linkprobe):
-    mark = speech.mark()
-    session.start([linkprobe], session.app_env())
-    # It comes up with the focus on its expression's box, connected.
-    speech.wait_for("the focus on linkprobe's line", mark, "式と結果")
-    mark = speech.mark()
-    subprocess.run(["xdotool", "type", "--delay", "100", "7/2"], env=session.env, check=True)
+    # It comes up connected, with the focus on its expression's box.
+    mark = started_and_typed(session, speech, linkprobe, "式と結果", "7/2")
     key(session, "Return")  # writes it into the item
     speech.wait_for("the written text advised back", mark, "7/2")
     # Tab to 帯分数風 (past 計算 and 書込み), and press it.

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 # quotio with Orca itself: Debian's screen reader runs on the test's private
-# desktop (atspi_session.py) and writes what it speaks into its debug file
-# ("SPEECH OUTPUT: '...'" lines); keys are typed through the X server. Through
-# typing an expression, Enter, the focus coming back to the line after a
-# result, and pressing a button, the test reads what a user would hear: the
-# line named 式 whatever it holds, and the typeset formula read aloud.
+# desktop (atspi_session.py) and writes what it speaks into its debug output
+# (--debug-file; "SPEECH OUTPUT: '...'" lines); keys are typed through the X
+# server. Through typing an expression, Enter, the focus coming back to the
+# line after a result, "where am I" and pressing a button, the test reads
+# what a user would hear: the line named 式 whatever it holds, and the
+# typeset formula read aloud.
 #
 # Then linkprobe, on the same quotio: after a macro run from its button, the
 # result is said while the focus stays there, without the item's line end.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Announcer.h"
 #include "Batch.h"
 #include "BunDisp.h"
 #include "Clipboard.h"
@@ -29,8 +30,11 @@
 #include "ErrorBox.h"
 #include "Eval.h"
 #include "Fonts.h"
+#include "FormulaSpeech.h"
 #include "Help.h"
 #include "IniFile.h"
+#include "KeyboardMenu.h"
+#include "LineAccessible.h"
 #include "Messages.h"
 #include "Settings.h"
 #include "TerminationSignals.h"
@@ -151,9 +155,10 @@ void Tfquotio::CreateControls() {
   // captions alone do not say what they do.
   hist->setAccessibleName(u"式"_qs);
   hist->setAccessibleDescription(u"式を入力して Enter で計算します。一覧は入力の履歴です"_qs);
-  // On Linux Qt gives an editable combo box its text as its name once it
-  // holds any (fields there are named by their labels, which hist has none
-  // of), so the edit line inside carries the name as well.
+  // The combo box keeps its name whatever it holds, its text as its value
+  // (Qt would name it by its text on Linux); the edit line inside, which a
+  // screen reader is on once the caret moves, carries the name as well.
+  InstallLineAccessible(hist);
   hist->lineEdit()->setAccessibleName(u"式"_qs);
   ac->setAccessibleName(u"全消去"_qs);
   fraction->setAccessibleName(u"小数に直す"_qs);
@@ -247,6 +252,8 @@ void Tfquotio::OnCreate() {
   disp = new TBunDisp(this);
   disp->setGeometry(hist->x(), hist->y() + hist->height() + 10, hist->width(), disp->height());
   disp->Display("");
+  // The formula's reading becomes the line's description as typing settles.
+  new FormulaSpeech(hist, disp, new TAnnouncer(this), hist->accessibleDescription(), this);
 }
 
 void Tfquotio::OnShow() {
@@ -481,6 +488,11 @@ bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {
     bool handled = false;
     RunHandler([&] { handled = LineEntryEvent(event); });
     if (handled) return true;
+  }
+  if (watched == hist && AsksForMenuFromKeyboard(*event)) {
+    QLineEdit* line = hist->lineEdit();
+    PopUpFromKeyboard(PopupMenu, line, line->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft());
+    return true;
   }
   if (watched == hist) {
     if (event->type() == QEvent::ShortcutOverride) {

@@ -6,11 +6,14 @@
 #include <QPushButton>
 #include <limits>
 #include <string>
+#include <utility>
 
+#include "Announcer.h"
 #include "Cp932.h"
 #include "DdeClient.h"
 #include "DdeData.h"
 #include "ErrorBox.h"
+#include "ResultAnnouncement.h"
 
 namespace {
 
@@ -162,6 +165,8 @@ void TForm1::CreateControls() {
   setTabOrder(EdService, EdTopic);
   setTabOrder(EdTopic, EdItem);
 
+  Announcer_ = new TAnnouncer(this);
+
   DdeClientConv1 = new TDdeClientConv(this);
   DdeClientItem1 = new TDdeClientItem(DdeClientConv1, this);
 
@@ -233,7 +238,10 @@ void TForm1::BttaiClick() { Execute("tai"); }
 
 void TForm1::BtfracClick() { Execute("frac"); }
 
-void TForm1::change() { SetText(Edit1, FromCp932(DdeClientItem1->Text())); }
+void TForm1::change() {
+  SetText(Edit1, FromCp932(DdeClientItem1->Text()));
+  if (std::exchange(MacroRan_, false)) Announcer_->Announce(ResultAnnouncement(Edit1->text()));
+}
 
 void TForm1::ShowStatus(const QString& text) {
   // The designed label is about as wide as "not connected" in the design's
@@ -255,5 +263,9 @@ void TForm1::Execute(const char* macro) {
     SetText(Edit1, u"NOT CONNECTED"_qs);
     return;
   }
-  if (!DdeClientConv1->runMacro(macro, false)) SetText(Edit1, u"ERROR"_qs);
+  if (DdeClientConv1->runMacro(macro, false)) {
+    MacroRan_ = true;
+  } else {
+    SetText(Edit1, u"ERROR"_qs);
+  }
 }

@@ -18,6 +18,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TAnnouncer;
 class TDdeClientConv;
 class TDdeClientItem;
 
@@ -79,4 +80,8 @@ class TForm1 : public QWidget {
   void Execute(const char* macro);
 
   const QString programFile_;
+  // True from a macro sent until the item's next change, whose value is
+  // then announced (ResultAnnouncement.h) by Announcer_.
+  bool MacroRan_ = false;
+  TAnnouncer* Announcer_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Cp932.h"
+#include "DisplayProbe.h"
 #include "ErrorBox.h"
 #include "FirstWindow.h"
 #include "Fonts.h"
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
       return std::printf("linkprobe " QUOTIO_VERSION
                          "\nCopyright (C) the quotio developers. Free software under the MIT licence.\n") < 0;
     }
+  }
+  // Qt would abort when it cannot reach the display; say so and fail as
+  // quotio does.
+  if (!DisplayAvailable(argc, argv)) {
+    std::fputs("linkprobe: no display available for the window\n", stderr);
+    return 1;
   }
   QApplication application(argc, argv);
   InstallFontSubstitutions();

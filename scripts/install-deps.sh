@@ -26,7 +26,8 @@ test_packages=(
   clang-tidy clang-format  # `make tidy` and the style check (.clang-tidy, .clang-format)
   dbus-daemon dbus-bin libglib2.0-bin  # the service's tests: a private session bus, gdbus
   xvfb  # an X server for the tests of the X11 clipboard
-  at-spi2-core python3-pyatspi  # the windows read through the real accessibility bus
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0  # the windows read through the real accessibility bus
+  orca xdotool  # the screen reader itself, and keys typed as a user types them
   # The desktops the window is tested on: real window managers on Xvfb (the
   # tests read the X server through libxcb), and a headless Wayland
   # compositor.

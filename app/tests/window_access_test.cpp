@@ -1,8 +1,12 @@
 // The window for a screen reader and from the keyboard alone: every control
-// has a name in the window's language, the formula's reading follows the
-// expression as it changes, and Tab and Space reach and press every button.
+// has a name in the window's language (the line's stays whatever it holds),
+// the formula's reading follows the expression as it changes and is read
+// aloud once typing settles, Tab and Space reach and press every button, and
+// Shift+F10 and the Menu key open the line's menu.
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <functional>
@@ -24,6 +28,87 @@ TEST_F(WindowTest, EveryControlHasAJapaneseName) {
     const QString name = Reading(control, QAccessible::Name);
     EXPECT_TRUE(name.contains(japanese)) << name.toStdString();
   }
+}
+
+// Qt would name the combo box by its text: it keeps its name, and holds
+// its text as its value, its list and line as its children.
+TEST_F(WindowTest, TheLineKeepsItsNameWithItsTextAsValue) {
+  QAccessibleInterface* access = QAccessible::queryAccessibleInterface(window->hist);
+  ASSERT_NE(access, nullptr);
+  EXPECT_EQ(access->role(), QAccessible::ComboBox);
+  type("1/2+1/3");
+  enter();
+  EXPECT_EQ(access->text(QAccessible::Name), u"式"_qs);
+  EXPECT_EQ(access->text(QAccessible::Value), u"5/6"_qs);
+  EXPECT_EQ(Reading(line(), QAccessible::Name), u"式"_qs);
+  ASSERT_EQ(access->childCount(), 2);
+  EXPECT_EQ(access->child(0)->object(), window->hist->view());
+  EXPECT_EQ(access->child(1)->object(), line());
+  EXPECT_EQ(access->indexOfChild(access->child(1)), 1);
+  EXPECT_TRUE(access->state().editable);
+  ASSERT_NE(access->actionInterface(), nullptr);
+  access->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+  EXPECT_TRUE(window->hist->view()->isVisible()) << "the history opens as its action";
+  EXPECT_TRUE(access->state().expanded);
+  window->hist->hidePopup();
+}
+
+// The announcer: the window's notification, shown for each announcement.
+QAccessibleInterface* Notification(QWidget* window) {
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(child);
+    if (access != nullptr && access->role() == QAccessible::Notification) return access;
+  }
+  return nullptr;
+}
+
+// Once typing settles the formula's reading, in words, is the line's
+// description and is announced; after a failed evaluation it keeps the
+// expression while the line shows the message.
+TEST_F(WindowTest, TheFormulaIsReadAloudOnceTypingSettles) {
+  const QString help = Reading(window->hist, QAccessible::Description);
+  EXPECT_FALSE(help.isEmpty()) << "the line's help before anything is typed";
+  QAccessibleInterface* notification = Notification(window.get());
+  ASSERT_NE(notification, nullptr);
+  const auto readingIs = [&](const QString& reading) {
+    return Reading(window->hist, QAccessible::Description) == reading &&
+           Reading(line(), QAccessible::Description) == reading &&
+           notification->object()->property("visible").toBool() &&
+           notification->text(QAccessible::Name) == reading;
+  };
+  type("1/2+1/3");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return readingIs(u"数式 2分の1 たす 3分の1"_qs); }, 20000))
+      << Reading(window->hist, QAccessible::Description).toStdString();
+  enter();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return readingIs(u"数式 6分の5"_qs); }, 20000))
+      << Reading(window->hist, QAccessible::Description).toStdString();
+  line()->selectAll();
+  type("2^(1/2)");
+  enter();
+  EXPECT_EQ(lineText(), "有理数乗しようとした");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return readingIs(u"数式 2 の 2分の1 乗"_qs); }, 20000))
+      << Reading(window->hist, QAccessible::Description).toStdString();
+}
+
+// Shift+F10 and the Menu key (which X11 also sends as a context menu event,
+// ahead of the key) open the line's menu with its first item selected.
+TEST_F(WindowTest, ShiftF10AndTheMenuKeyOpenTheLinesMenuAtItsFirstItem) {
+  const std::function<void()> asks[] = {
+      [&] { QTest::keyClick(window->hist, Qt::Key_F10, Qt::ShiftModifier); },
+      [&] { QTest::keyClick(window->hist, Qt::Key_Menu); },
+      [&] {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), window->hist->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(window->hist, &event);
+      },
+  };
+  for (const auto& ask : asks) {
+    ask();
+    EXPECT_TRUE(window->PopupMenu->isVisible());
+    EXPECT_EQ(window->PopupMenu->activeAction(), window->KT1);
+    window->PopupMenu->close();
+  }
+  QTest::keyClick(window->hist, Qt::Key_F10);
+  EXPECT_FALSE(window->PopupMenu->isVisible()) << "F10 alone is not the menu's key";
 }
 
 TEST_F(WindowTest, FormulaReadingFollowsTheExpression) {

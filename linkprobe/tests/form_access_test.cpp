@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 
+#include "ResultAnnouncement.h"
 #include "form_support.h"
 
 namespace {
@@ -58,6 +59,18 @@ TEST_F(AccessForm, EnterInTheExpressionWrites) {
   form.Edit1->clear();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(form.Edit1->text(), u"NOT CONNECTED"_qs) << "so does Enter";
+}
+
+// What is said of an item's value: the blanks of its line end are not read.
+TEST(ResultAnnouncement, LeavesOutTheLineEnd) {
+  const std::pair<QString, QString> cases[] = {
+      {u"5/6  "_qs, u"結果 5/6"_qs},
+      {u"数字がない  "_qs, u"結果 数字がない"_qs},
+      {u"1  2  "_qs, u"結果 1  2"_qs},  // a line end inside stays as shown
+      {u"  "_qs, u"結果 空"_qs},        // the fresh item: one empty line
+      {u""_qs, u"結果 空"_qs},
+  };
+  for (const auto& [shown, said] : cases) EXPECT_EQ(Utf8(ResultAnnouncement(shown)), Utf8(said)) << Utf8(shown);
 }
 
 }  // namespace

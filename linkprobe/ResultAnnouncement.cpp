@@ -1,0 +1,8 @@
+#include "ResultAnnouncement.h"
+
+QString ResultAnnouncement(const QString& shown) {
+  qsizetype end = shown.size();
+  while (end > 0 && shown[end - 1] == u' ') --end;
+  // An empty item would otherwise be announced as nothing, or as blanks.
+  return end == 0 ? u"結果 空"_qs : u"結果 "_qs + shown.left(end);
+}

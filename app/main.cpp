@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     // The desktop entry's id: a Wayland compositor matches the window to the
     // entry (its name and icon) by it.
     QGuiApplication::setDesktopFileName(u"org.quotio.quotio"_qs);
-    SetApplicationHelpFile(u"quotio.html"_qs);
+    SetApplicationHelpFile(HelpFileInUsersLanguage(u"quotio.html"_qs));
     InstallFontSubstitutions();
     SetCommandLineParameters(invocation.files);
     SetCommandLineBatchText(PlainBatchText(invocation));

@@ -35,24 +35,33 @@ bool TryCatalog(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::string ProgramLocaleFolder() {
+std::vector<std::string> ProgramLocaleFolders() {
   std::vector<char> path(4096);
   const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return "../share/locale";
-  std::string program(path.data(), static_cast<std::size_t>(n));
-  return program.substr(0, program.rfind('/') + 1) + "../share/locale";
-}
-
-void UseCatalogsIn(const std::string& localeFolder) {
-  Current() = {};
-  for (const std::string& language : RequestedLanguages([](const char* name) { return std::getenv(name); })) {
-    for (const std::string& name : CatalogNames(language))
-      if (TryCatalog(localeFolder, name)) return;
+  std::string folder;
+  if (n > 0 && static_cast<std::size_t>(n) < path.size()) {
+    const std::string program(path.data(), static_cast<std::size_t>(n));
+    folder = program.substr(0, program.rfind('/') + 1);
   }
-  TryCatalog(localeFolder, kFallbackLanguage);
+  return {folder + "locale", folder + "../share/locale"};
 }
 
-void UseProgramCatalogs() { UseCatalogsIn(ProgramLocaleFolder()); }
+void UseCatalogsIn(const std::vector<std::string>& localeFolders) {
+  Current() = {};
+  const std::vector<std::string> languages = RequestedLanguages([](const char* name) { return std::getenv(name); });
+  for (const std::string& folder : localeFolders) {
+    for (const std::string& language : languages) {
+      for (const std::string& name : CatalogNames(language))
+        if (TryCatalog(folder, name)) return;
+    }
+  }
+  for (const std::string& folder : localeFolders)
+    if (TryCatalog(folder, kFallbackLanguage)) return;
+}
+
+void UseCatalogsIn(const std::string& localeFolder) { UseCatalogsIn(std::vector<std::string>{localeFolder}); }
+
+void UseProgramCatalogs() { UseCatalogsIn(ProgramLocaleFolders()); }
 
 const std::string& Language() { return Current().language; }
 

@@ -13,15 +13,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace i18n {
 
-// The catalogs' folder of the running program: ../share/locale from the
-// program's own folder (the installed layout, and the build tree's share/).
-std::string ProgramLocaleFolder();
+// The catalogs' folders of the running program, as its help page is found:
+// locale/ beside the program (a portable copy), then ../share/locale from
+// the program's own folder (the installed layout, and the build tree's
+// share/).
+std::vector<std::string> ProgramLocaleFolders();
 
-// Chooses the catalog from the environment, in `localeFolder`
-// (<folder>/<lang>/LC_MESSAGES/quotio.mo).
+// Chooses the catalog from the environment, in the first of `localeFolders`
+// that has any of the languages asked for (<folder>/<lang>/LC_MESSAGES/quotio.mo);
+// English, when none has them.
+void UseCatalogsIn(const std::vector<std::string>& localeFolders);
 void UseCatalogsIn(const std::string& localeFolder);
 void UseProgramCatalogs();
 

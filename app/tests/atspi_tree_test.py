@@ -110,7 +110,10 @@ def main():
     env = {k: v for k, v in os.environ.items()
            if k not in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY",
                         "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_ACCESSIBILITY")}
-    env.update(XDG_RUNTIME_DIR=runtime.name, HOME=runtime.name,
+    # The names as written, in Japanese, whatever the caller's locale.
+    for name in ("LC_ALL", "LANGUAGE"):
+        env.pop(name, None)
+    env.update(LC_MESSAGES="ja_JP.UTF-8", XDG_RUNTIME_DIR=runtime.name, HOME=runtime.name,
                XDG_CONFIG_HOME=os.path.join(runtime.name, "config"))
     processes = Processes()
     try:

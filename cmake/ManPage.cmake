@@ -31,7 +31,10 @@ endfunction()
 
 function(quotio_translated_man_page program language locale include_file)
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${language}/${program}.1)
+  # Without the locale help2man would quietly make an English page.
+  string(REPLACE "UTF-8" "utf8" installed_name ${locale})
   add_custom_command(OUTPUT ${page} ${page}.gz
+    COMMAND sh -c "locale -a | grep -qx ${installed_name} || { echo 'the locale ${locale} is missing: run scripts/install-deps.sh' >&2; exit 1; }"
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${language}
     # help2man sets LC_ALL to the locale for itself and the program.
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen --unset=LANGUAGE

@@ -7,6 +7,7 @@
 #   share/man/ja/man1/quotio.1.gz                    the same in Japanese
 #   share/locale/{en,ja}/LC_MESSAGES/quotio.mo       the message catalogs (po/)
 #   share/quotio/quotio.en.html                      the help page in English
+#   share/quotio/quotio.css                          the help pages' style
 #   share/quotio/quotio.html                         the help page it opens
 #   share/applications/org.quotio.quotio.desktop     the desktop entry
 #   share/metainfo/org.quotio.quotio.metainfo.xml    for software centres
@@ -37,7 +38,7 @@ install(TARGETS quotio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quo
 install(FILES ${PROJECT_BINARY_DIR}/app/quotio.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT quotio)
 install(FILES ${PROJECT_BINARY_DIR}/app/ja/quotio.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 COMPONENT quotio)
 install(FILES ${data}/quotio.html DESTINATION ${QUOTIO_DATA_DIR} COMPONENT quotio)
-install(FILES ${data}/quotio.en.html DESTINATION ${QUOTIO_DATA_DIR} COMPONENT quotio)
+install(FILES ${data}/quotio.en.html ${data}/quotio.css DESTINATION ${QUOTIO_DATA_DIR} COMPONENT quotio)
 install(FILES ${data}/quotio.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         RENAME ${QUOTIO_APP_ID}.desktop COMPONENT quotio)
 configure_file(${data}/quotio.metainfo.xml.in ${PROJECT_BINARY_DIR}/${QUOTIO_APP_ID}.metainfo.xml @ONLY)

@@ -39,6 +39,7 @@ usr/share/locale/ja/LC_MESSAGES/quotio.mo
 usr/share/man/ja/man1/quotio.1.gz
 usr/share/man/man1/quotio.1.gz
 usr/share/metainfo/org.quotio.quotio.metainfo.xml
+usr/share/quotio/quotio.css
 usr/share/quotio/quotio.en.html
 usr/share/quotio/quotio.html"
 same_files "files of quotio" "$(LC_ALL=C sort <<<"$expected")" "$(files "$main")"

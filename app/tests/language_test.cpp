@@ -17,6 +17,7 @@
 
 #include "Help.h"
 #include "Messages.h"
+#include "screenshots.h"
 #include "Translate.h"
 #include "window_support.h"
 
@@ -120,6 +121,7 @@ TEST_P(LanguageTest, FailuresSpeakTheUsersLanguage) {
       QTest::keyClick(window.hist, Qt::Key_Return);
       EXPECT_EQ(window.hist->lineEdit()->text().toStdString(), expected(f));
     }
+    window.grab().save(ScreenshotPath(QString::fromLatin1("window-%1.png").arg(QString::fromLatin1(language.locale))));
     EXPECT_TRUE(boxes.texts.empty());
   }
 

@@ -7,6 +7,8 @@
 #include "DdeServerObjects.h"
 #include "requests.h"
 #include "Cp932.h"
+#include "Translate.h"
+#include "Translated.h"
 
 namespace {
 
@@ -22,7 +24,8 @@ QString FirstUnmappable(const QString& text, const QString& held) {
                             ? QChar::surrogateToUcs4(text[i], text[i + 1])
                             : text[i].unicode();
   const QString hex = QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, u'0');
-  return u"U+%1 at character %2"_qs.arg(hex).arg(i + 1);
+  return QString::fromStdString(
+      i18n::Format("U+%s at character %s", {hex.toStdString(), std::to_string(i + 1)}));
 }
 
 }  // namespace
@@ -42,19 +45,24 @@ QString TCalculatorService::Evaluate(const QString& form, const QString& express
   std::string cp932;
   if (!known) {
     error = Latin1(calculator::kErrorUnknownForm);
-    text = u"no form \"%1\": the forms are calc, frac, tai and decimal"_qs.arg(form);
+    text = QString::fromStdString(
+        i18n::Format("no form \"%s\": the forms are calc, frac, tai and decimal", {form.toStdString()}));
   } else if (expression.size() > calculator::kMaxExpressionBytes ||
              expression.toUtf8().size() > calculator::kMaxExpressionBytes) {
     error = Latin1(calculator::kErrorTooLong);
-    text = u"the expression is over 1 MiB"_qs;
+    text = QString::fromStdString(i18n::Text("the expression is over 1 MiB"));
   } else if (const QString held = FromCp932(cp932 = ToCp932(expression)); held != expression) {
     error = Latin1(calculator::kErrorUnmappable);
-    text = u"the expression holds a character the calculator cannot read (%1)"_qs.arg(
-        FirstUnmappable(expression, held));
+    text = QString::fromStdString(i18n::Format("the expression holds a character the calculator cannot read (%s)",
+                                               {FirstUnmappable(expression, held).toStdString()}));
   } else {
     std::string result;
-    if (!EvaluateInForm(cp932, *known, result)) error = Latin1(calculator::kErrorEvaluation);
-    text = FromCp932(result);
+    if (EvaluateInForm(cp932, *known, result)) {
+      text = FromCp932(result);
+    } else {
+      error = Latin1(calculator::kErrorEvaluation);
+      text = TrMessage(result);  // in the language of the quotio that answers
+    }
   }
   // What a client leaves unread is bounded as for the conversation's replies:
   // one that has not read its earlier answers gets none.

@@ -5,6 +5,7 @@
 
 #include "Batch.h"
 #include "DdeMacro.h"
+#include "Translate.h"
 
 namespace {
 
@@ -96,23 +97,23 @@ Invocation ParseCommandLine(int argc, const char* const* argv) {
       if (full.empty()) {
         bool ambiguous = false;
         for (const std::string_view o : kLongOptions) ambiguous |= o.starts_with(name) && o != name;
-        return Failure(ambiguous ? "option '" + name + "' is ambiguous" : "unrecognized option '" + name + "'");
+        return Failure(i18n::Format(ambiguous ? "option '%s' is ambiguous" : "unrecognized option '%s'", {name}));
       }
       name = std::string(full);
       if (equals != std::string_view::npos) value = std::string(arg.substr(equals + 1));
     } else {
       name = std::string(arg.substr(0, 2));
       if (arg.size() > 2) {
-        if (name != "-e") return Failure("invalid option -- '" + std::string(arg.substr(1)) + "'");
+        if (name != "-e") return Failure(i18n::Format("invalid option -- '%s'", {arg.substr(1)}));
         value = std::string(arg.substr(2));
       }
     }
     const bool needsValue = name == "-e" || name == "--eval" || name == "--form" || name == "--encoding";
     const bool isFlag = name == "--help" || name == "--version" || name == "-b" || name == "--batch";
-    if (!needsValue && !isFlag) return Failure("invalid option -- '" + name.substr(1) + "'");
-    if (isFlag && value) return Failure("option '" + name + "' doesn't allow an argument");
+    if (!needsValue && !isFlag) return Failure(i18n::Format("invalid option -- '%s'", {name.substr(1)}));
+    if (isFlag && value) return Failure(i18n::Format("option '%s' doesn't allow an argument", {name}));
     if (needsValue && !value) {
-      if (i + 1 >= argc) return Failure("option '" + name + "' requires an argument");
+      if (i + 1 >= argc) return Failure(i18n::Format("option '%s' requires an argument", {name}));
       value = argv[++i];
     }
 
@@ -122,26 +123,26 @@ Invocation ParseCommandLine(int argc, const char* const* argv) {
     else if (name == "-e" || name == "--eval") result.expressions.push_back(*value);
     else if (name == "--form") {
       const std::optional<ResultForm> form = ResultFormNamed(*value);
-      if (!form) return Failure("invalid form '" + *value + "' (calc, frac, tai or decimal)");
+      if (!form) return Failure(i18n::Format("invalid form '%s' (calc, frac, tai or decimal)", {*value}));
       result.form = *form;
       formGiven = true;
     } else if (name == "--encoding") {
       result.encoding = ParseFileEncoding(*value);
-      if (!result.encoding) return Failure("invalid encoding '" + *value + "' (cp932 or utf-8)");
+      if (!result.encoding) return Failure(i18n::Format("invalid encoding '%s' (cp932 or utf-8)", {*value}));
     }
   }
 
   using Mode = Invocation::Mode;
   if (help) result.mode = Mode::Help;
   else if (version) result.mode = Mode::Version;
-  else if (batch && !result.expressions.empty()) return Failure("-e and -b cannot be used together");
+  else if (batch && !result.expressions.empty()) return Failure(i18n::Text("-e and -b cannot be used together"));
   else if (!result.expressions.empty()) {
-    if (!result.files.empty()) return Failure("extra operand '" + result.files.front() + "' after -e");
+    if (!result.files.empty()) return Failure(i18n::Format("extra operand '%s' after -e", {result.files.front()}));
     result.mode = Mode::Evaluate;
-  } else if (formGiven) return Failure("--form applies to -e only");
+  } else if (formGiven) return Failure(i18n::Text("--form applies to -e only"));
   else if (batch) {
-    if (result.files.empty()) return Failure("-b needs an input file ('-' for standard input)");
-    if (result.files.size() > 2) return Failure("extra operand '" + result.files[2] + "' after -b IN OUT");
+    if (result.files.empty()) return Failure(i18n::Text("-b needs an input file ('-' for standard input)"));
+    if (result.files.size() > 2) return Failure(i18n::Format("extra operand '%s' after -b IN OUT", {result.files[2]}));
     result.mode = Mode::Batch;
   } else {
     result.mode = result.files.empty() ? Mode::Window : Mode::PlainBatch;

@@ -17,6 +17,7 @@
 #include "Messages.h"
 #include "PosixFile.h"
 #include "TerminationSignals.h"
+#include "Translate.h"
 
 #ifndef QUOTIO_VERSION
 #error "QUOTIO_VERSION must name the project's version"
@@ -41,8 +42,11 @@ void Complain(const std::string& text) {
   WriteOut(STDERR_FILENO, std::string(kProgram) + ": " + text + "\n");
 }
 
-// A CP932 message in the encoding of the terminal (the locale's).
+// A CP932 message, in the user's language and the encoding of the terminal
+// (the locale's).
 std::string ForTerminal(std::string_view cp932) {
+  if (auto translated = i18n::MessageTranslation(cp932))
+    return ConvertText(*translated, FileEncoding::Utf8, LocaleFileEncoding());
   return ConvertText(cp932, FileEncoding::Cp932, LocaleFileEncoding());
 }
 
@@ -51,20 +55,37 @@ std::string Shown(const std::string& name) { return name.empty() ? "-" : name; }
 
 // The warning for an input file that is not valid in the encoding read.
 void WarnInvalidInput(const std::string& file, FileEncoding read, std::optional<FileEncoding> seemsToBe) {
-  std::string text = Shown(file) + ": warning: not valid " + std::string(FileEncodingName(read)) + " text; ";
   if (seemsToBe) {
     std::string option(FileEncodingName(*seemsToBe));
     for (char& c : option) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    text += "the file seems to be " + std::string(FileEncodingName(*seemsToBe)) + " (read it with --encoding " +
-            option + ")";
+    Complain(i18n::Format("%s: warning: not valid %s text; the file seems to be %s (read it with --encoding %s); "
+                          "what cannot be read shows as a replacement character",
+                          {Shown(file), FileEncodingName(read), FileEncodingName(*seemsToBe), option}));
   } else {
-    text += "the file seems to be neither UTF-8 nor CP932";
+    Complain(i18n::Format("%s: warning: not valid %s text; the file seems to be neither UTF-8 nor CP932; "
+                          "what cannot be read shows as a replacement character",
+                          {Shown(file), FileEncodingName(read)}));
   }
-  Complain(text + "; what cannot be read shows as a replacement character");
 }
 
+// The text of -b's files, whose messages are in the user's language (the
+// plain form's files keep the calculator's own).
+class TranslatedBatchText : public EncodedBatchText {
+ public:
+  TranslatedBatchText(FileEncoding encoding, std::string lineEnd, InvalidInput onInvalidInput)
+      : EncodedBatchText(encoding, std::move(lineEnd), std::move(onInvalidInput)), encoding_(encoding) {}
+  std::string Output(const std::string& cp932) override {
+    if (auto translated = i18n::MessageTranslation(cp932)) return ConvertText(*translated, FileEncoding::Utf8, encoding_);
+    return EncodedBatchText::Output(cp932);
+  }
+
+ private:
+  FileEncoding encoding_;
+};
+
+template <class Text = EncodedBatchText>
 std::unique_ptr<BatchText> TextOfFiles(FileEncoding encoding, std::string lineEnd, const std::string& input) {
-  return std::make_unique<EncodedBatchText>(
+  return std::make_unique<Text>(
       encoding, std::move(lineEnd),
       [input, encoding](std::optional<FileEncoding> seemsToBe) { WarnInvalidInput(input, encoding, seemsToBe); });
 }
@@ -76,7 +97,7 @@ int Evaluations(const Invocation& invocation) {
     std::string text;
     if (EvaluateInForm(ConvertText(expression, encoding, FileEncoding::Cp932), invocation.form, text)) {
       if (!WriteOut(STDOUT_FILENO, ConvertText(text, FileEncoding::Cp932, encoding) + "\n")) {
-        Complain(std::string("standard output: ") + std::strerror(errno));
+        Complain(i18n::Format("standard output: %s", {std::strerror(errno)}));
         return 1;
       }
     } else {
@@ -95,7 +116,7 @@ int WindowlessBatch(const Invocation& invocation) {
   for (const std::string& file : invocation.files) files.push_back(file == "-" ? std::string() : file);
   if (files.size() < 2) files.emplace_back();
   const std::unique_ptr<BatchText> text =
-      TextOfFiles(invocation.encoding.value_or(LocaleFileEncoding()), "\n", files[0]);
+      TextOfFiles<TranslatedBatchText>(invocation.encoding.value_or(LocaleFileEncoding()), "\n", files[0]);
   // A termination signal ends the batch at a whole line, then the process by
   // that signal.
   RecordTerminationSignals();
@@ -123,7 +144,7 @@ int WindowlessBatch(const Invocation& invocation) {
 }  // namespace
 
 std::string HelpText() {
-  return R"(Usage: quotio [OPTION]... [IN [OUT]]
+  return i18n::Text(R"(Usage: quotio [OPTION]... [IN [OUT]]
   or:  quotio -e EXPR [-e EXPR]... [--form FORM]
   or:  quotio -b IN [OUT]
 Calculate exactly with fractions: integers, fractions and decimals, with
@@ -166,7 +187,7 @@ Examples:
   quotio -e '(2/3)^100'             the exact power
   quotio --form decimal -e 1/7      0.142857142857...
   quotio -b - - < sums.txt          a batch through a pipe
-)";
+)");
 }
 
 int RunWithoutWindow(const Invocation& invocation) {
@@ -175,8 +196,10 @@ int RunWithoutWindow(const Invocation& invocation) {
     case Mode::Help:
       return WriteOut(STDOUT_FILENO, HelpText()) ? 0 : 1;
     case Mode::Version:
-      return WriteOut(STDOUT_FILENO, std::string(kProgram) + " " QUOTIO_VERSION "\n"
-                                     "Copyright (C) the quotio developers. Free software under the MIT licence.\n")
+      return WriteOut(STDOUT_FILENO,
+                      std::string(kProgram) + " " QUOTIO_VERSION "\n" +
+                          i18n::Text("Copyright (C) the quotio developers. Free software under the MIT licence.") +
+                          "\n")
                  ? 0
                  : 1;
     case Mode::Evaluate:
@@ -186,7 +209,7 @@ int RunWithoutWindow(const Invocation& invocation) {
     case Mode::Error:
     default:
       Complain(invocation.error);
-      WriteOut(STDERR_FILENO, "Try 'quotio --help' for more information.\n");
+      WriteOut(STDERR_FILENO, i18n::Text("Try 'quotio --help' for more information.") + "\n");
       return 2;
   }
 }

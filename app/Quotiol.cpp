@@ -38,6 +38,7 @@
 #include "Messages.h"
 #include "Settings.h"
 #include "TerminationSignals.h"
+#include "Translated.h"
 #include "Stream.h"
 #include "WindowBounds.h"
 #include "requests.h"
@@ -102,7 +103,7 @@ Tfquotio::~Tfquotio() {
 QString Tfquotio::DefaultSettingsFile() { return DefaultSettingsFileName(); }
 
 void Tfquotio::CreateControls() {
-  setWindowTitle(FromCp932(msg::kAppTitle));
+  setWindowTitle(TrMessage(msg::kAppTitle));
   setFont(PixelFont(u"ＭＳ ゴシック"_qs, 14));
   QPalette windowPalette = palette();
   windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
@@ -131,9 +132,9 @@ void Tfquotio::CreateControls() {
     return b;
   };
   ac = button(u"AC"_qs, 6, 93, 45);
-  fraction = button(u"小数化"_qs, 56, 93, 57);
+  fraction = button(Tr(u"小数化"_qs), 56, 93, 57);
   HelpButton = button(u"Help"_qs, 6, 118, 45);
-  taibun = button(u"帯分数"_qs, 56, 118, 57);
+  taibun = button(Tr(u"帯分数"_qs), 56, 118, 57);
 
   const QFont labelFont = PixelFont(u"ＭＳ 明朝"_qs, 13);
   const auto label = [this, &labelFont](const QString& caption, int left, int top, int width) {
@@ -148,22 +149,22 @@ void Tfquotio::CreateControls() {
                    std::max(13, l->sizeHint().height()));
     return l;
   };
-  Label1 = label(u"クオティオ Version 2.0"_qs, 118, 100, 123);
-  Label2 = label(u"分数のままで正確に計算します"_qs, 118, 118, 196);
+  Label1 = label(Tr(u"クオティオ Version 2.0"_qs), 118, 100, 123);
+  Label2 = label(Tr(u"分数のままで正確に計算します"_qs), 118, 118, 196);
 
   // Names for assistive technology, in the window's language: the buttons'
   // captions alone do not say what they do.
-  hist->setAccessibleName(u"式"_qs);
-  hist->setAccessibleDescription(u"式を入力して Enter で計算します。一覧は入力の履歴です"_qs);
+  hist->setAccessibleName(Tr(u"式"_qs));
+  hist->setAccessibleDescription(Tr(u"式を入力して Enter で計算します。一覧は入力の履歴です"_qs));
   // The combo box keeps its name whatever it holds, its text as its value
   // (Qt would name it by its text on Linux); the edit line inside, which a
   // screen reader is on once the caret moves, carries the name as well.
   InstallLineAccessible(hist);
-  hist->lineEdit()->setAccessibleName(u"式"_qs);
-  ac->setAccessibleName(u"全消去"_qs);
-  fraction->setAccessibleName(u"小数に直す"_qs);
-  HelpButton->setAccessibleName(u"ヘルプ"_qs);
-  taibun->setAccessibleName(u"帯分数に直す"_qs);
+  hist->lineEdit()->setAccessibleName(Tr(u"式"_qs));
+  ac->setAccessibleName(Tr(u"全消去"_qs));
+  fraction->setAccessibleName(Tr(u"小数に直す"_qs));
+  HelpButton->setAccessibleName(Tr(u"ヘルプ"_qs));
+  taibun->setAccessibleName(Tr(u"帯分数に直す"_qs));
 
   setTabOrder(hist, ac);
   setTabOrder(ac, fraction);
@@ -179,10 +180,10 @@ void Tfquotio::CreateControls() {
     hist->addAction(action);
     return action;
   };
-  KT1 = item(u"切り取り(&T)"_qs, Qt::CTRL | Qt::Key_X);
-  KC1 = item(u"コピー(&C)"_qs, Qt::CTRL | Qt::Key_C);
-  KP1 = item(u"貼り付け(&P)"_qs, Qt::CTRL | Qt::Key_V);
-  K1 = item(u"計算"_qs, Qt::CTRL | Qt::Key_E);
+  KT1 = item(Tr(u"切り取り(&T)"_qs), Qt::CTRL | Qt::Key_X);
+  KC1 = item(Tr(u"コピー(&C)"_qs), Qt::CTRL | Qt::Key_C);
+  KP1 = item(Tr(u"貼り付け(&P)"_qs), Qt::CTRL | Qt::Key_V);
+  K1 = item(Tr(u"計算"_qs), Qt::CTRL | Qt::Key_E);
 
   // The right mouse button anywhere on hist opens PopupMenu; the edit line
   // hands the request to the combo box instead of showing its own menu.
@@ -350,7 +351,7 @@ void Tfquotio::eva() {
   if (!line->hasSelectedText()) return;
   // insert() replaces the selection as the user's edit would, so histChange
   // redraws the formula.
-  line->insert(FromCp932(EvaluateToText(ToCp932(line->selectedText()))));
+  line->insert(TrMessage(EvaluateToText(ToCp932(line->selectedText()))));
 }
 
 void Tfquotio::keisan() {
@@ -365,7 +366,7 @@ void Tfquotio::keisan() {
   } catch (const Exception& e) {
     // The formula keeps the picture of the expression as it was typed.
     errorFlag = true;
-    setHistText(e.message());
+    setHistText(TrMessageCp932(e.message()));
   }
 }
 

@@ -23,11 +23,15 @@
 #include "Messages.h"
 #include "Quotiol.h"
 #include "TerminationSignals.h"
+#include "Translate.h"
+#include "Translated.h"
 
 int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard stream must not be taken
   // by the next file the program opens (a font, the window system's socket).
   ReserveClosedStandardStreams();
+  // The language of every text from here on, the command line's included.
+  i18n::UseProgramCatalogs();
   const Invocation invocation = ParseCommandLine(argc, argv);
   using Mode = Invocation::Mode;
   if (invocation.mode != Mode::Window && invocation.mode != Mode::PlainBatch) {
@@ -44,17 +48,18 @@ int main(int argc, char** argv) {
     if (invocation.mode == Mode::PlainBatch) {
       return RunBatchWithoutWindow(invocation.files, PlainBatchText(invocation).get());
     }
-    std::fputs("quotio: no display available for the window (see quotio --help for use without one)\n", stderr);
+    std::fprintf(stderr, "quotio: %s\n",
+                 i18n::Text("no display available for the window (see quotio --help for use without one)").c_str());
     return 1;
   }
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   try {
     // The title shows on the task bar and as the caption of every error box.
-    QApplication::setApplicationDisplayName(FromCp932(msg::kAppTitle));
+    QApplication::setApplicationDisplayName(TrMessage(msg::kAppTitle));
     // The desktop entry's id: a Wayland compositor matches the window to the
     // entry (its name and icon) by it.
     QGuiApplication::setDesktopFileName(u"org.quotio.quotio"_qs);
-    SetApplicationHelpFile(u"quotio.html"_qs);
+    SetApplicationHelpFile(HelpFileInUsersLanguage(u"quotio.html"_qs));
     InstallFontSubstitutions();
     SetCommandLineParameters(invocation.files);
     SetCommandLineBatchText(PlainBatchText(invocation));
@@ -64,7 +69,8 @@ int main(int argc, char** argv) {
     // conversation and item it then serves, and released after it.
     TDdeServer ddeServer(ServiceNameFromProgramFile(QCoreApplication::applicationFilePath()));
     if (!ddeServer.IsOn()) {
-      std::fprintf(stderr, "quotio: the evaluation service is off: %s\n", ddeServer.OffReason().c_str());
+      std::fprintf(stderr, "quotio: %s\n",
+                   i18n::Format("the evaluation service is off: %s", {ddeServer.OffReason()}).c_str());
     }
     // The call for scripts, on the same connection and so under the same name.
     std::optional<TCalculatorService> calculator;

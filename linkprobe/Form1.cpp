@@ -14,6 +14,7 @@
 #include "DdeData.h"
 #include "ErrorBox.h"
 #include "ResultAnnouncement.h"
+#include "Translated.h"
 
 namespace {
 
@@ -129,10 +130,10 @@ void TForm1::CreateControls() {
   };
   // Created in the tab order.
   Edit1 = edit("Edit1", kEdit1);
-  BtCalc = button("BtCalc", u"計算"_qs, kBtCalc);
-  Btpoke = button("Btpoke", u"書込み"_qs, kBtpoke);
-  Bttai = button("Bttai", u"帯分数風"_qs, kBttai);
-  Btfrac = button("Btfrac", u"小数"_qs, kBtfrac);
+  BtCalc = button("BtCalc", Tr(u"計算"_qs), kBtCalc);
+  Btpoke = button("Btpoke", Tr(u"書込み"_qs), kBtpoke);
+  Bttai = button("Bttai", Tr(u"帯分数風"_qs), kBttai);
+  Btfrac = button("Btfrac", Tr(u"小数"_qs), kBtfrac);
   Edit2 = edit("Edit2", kEdit2);
   EdService = edit("EdService", kEdService);
   EdTopic = edit("EdTopic", kEdTopic);
@@ -146,16 +147,16 @@ void TForm1::CreateControls() {
   Label1->setGeometry(ScaledRect(kLabel1, dpi));
   // Names for assistive technology, in the window's language (the edit
   // boxes have no captions; the status label reads as its text).
-  Edit1->setAccessibleName(u"式と結果"_qs);
-  BtCalc->setAccessibleName(u"計算 (calc を実行)"_qs);
-  Btpoke->setAccessibleName(u"書込み (式を項目へ)"_qs);
-  Bttai->setAccessibleName(u"帯分数風 (tai を実行)"_qs);
-  Btfrac->setAccessibleName(u"小数 (frac を実行)"_qs);
-  Edit2->setAccessibleName(u"サーバーを起動するコマンド"_qs);
-  EdService->setAccessibleName(u"サービス名"_qs);
-  EdTopic->setAccessibleName(u"トピック名"_qs);
-  EdItem->setAccessibleName(u"項目名"_qs);
-  Label1->setAccessibleDescription(u"接続の状態"_qs);
+  Edit1->setAccessibleName(Tr(u"式と結果"_qs));
+  BtCalc->setAccessibleName(Tr(u"計算 (calc を実行)"_qs));
+  Btpoke->setAccessibleName(Tr(u"書込み (式を項目へ)"_qs));
+  Bttai->setAccessibleName(Tr(u"帯分数風 (tai を実行)"_qs));
+  Btfrac->setAccessibleName(Tr(u"小数 (frac を実行)"_qs));
+  Edit2->setAccessibleName(Tr(u"サーバーを起動するコマンド"_qs));
+  EdService->setAccessibleName(Tr(u"サービス名"_qs));
+  EdTopic->setAccessibleName(Tr(u"トピック名"_qs));
+  EdItem->setAccessibleName(Tr(u"項目名"_qs));
+  Label1->setAccessibleDescription(Tr(u"接続の状態"_qs));
   setTabOrder(Edit1, BtCalc);
   setTabOrder(BtCalc, Btpoke);
   setTabOrder(Btpoke, Bttai);

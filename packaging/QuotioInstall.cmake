@@ -4,6 +4,10 @@
 # Component quotio (package quotio):
 #   bin/quotio                                       the calculator
 #   share/man/man1/quotio.1.gz                       its man page (from --help)
+#   share/man/ja/man1/quotio.1.gz                    the same in Japanese
+#   share/locale/{en,ja}/LC_MESSAGES/quotio.mo       the message catalogs (po/)
+#   share/quotio/quotio.en.html                      the help page in English
+#   share/quotio/quotio.css                          the help pages' style
 #   share/quotio/quotio.html                         the help page it opens
 #   share/applications/org.quotio.quotio.desktop     the desktop entry
 #   share/metainfo/org.quotio.quotio.metainfo.xml    for software centres
@@ -12,6 +16,7 @@
 # Component linkprobe (package quotio-linkprobe, which depends on quotio):
 #   bin/linkprobe, beside the quotio it starts when no server answers
 #   share/man/man1/linkprobe.1.gz
+#   share/man/ja/man1/linkprobe.1.gz
 #   share/doc/quotio-linkprobe/{copyright,changelog.Debian.gz} (packages only)
 include(GNUInstallDirs)
 
@@ -31,7 +36,9 @@ target_compile_definitions(platform PRIVATE QUOTIO_DATA_FROM_BIN="${QUOTIO_DATA_
 set(data ${PROJECT_SOURCE_DIR}/app/data)
 install(TARGETS quotio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quotio)
 install(FILES ${PROJECT_BINARY_DIR}/app/quotio.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT quotio)
+install(FILES ${PROJECT_BINARY_DIR}/app/ja/quotio.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 COMPONENT quotio)
 install(FILES ${data}/quotio.html DESTINATION ${QUOTIO_DATA_DIR} COMPONENT quotio)
+install(FILES ${data}/quotio.en.html ${data}/quotio.css DESTINATION ${QUOTIO_DATA_DIR} COMPONENT quotio)
 install(FILES ${data}/quotio.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         RENAME ${QUOTIO_APP_ID}.desktop COMPONENT quotio)
 configure_file(${data}/quotio.metainfo.xml.in ${PROJECT_BINARY_DIR}/${QUOTIO_APP_ID}.metainfo.xml @ONLY)
@@ -47,6 +54,8 @@ endforeach()
 
 install(TARGETS linkprobe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT linkprobe)
 install(FILES ${PROJECT_BINARY_DIR}/linkprobe/linkprobe.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT linkprobe)
+install(FILES ${PROJECT_BINARY_DIR}/linkprobe/ja/linkprobe.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1
         COMPONENT linkprobe)
 
 # A stripped install (the packages) also drops the compiler's version notes

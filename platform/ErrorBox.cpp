@@ -9,11 +9,12 @@
 #include "Cp932.h"
 #include "Exception.h"
 #include "Messages.h"
+#include "Translated.h"
 
 namespace {
 
 void ShowModalBox(const std::string& caption, const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, FromCp932(caption), FromCp932(text), QMessageBox::Ok,
+  QMessageBox box(QMessageBox::Critical, TrMessage(caption), TrMessage(text), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);  // a message is never markup
   box.exec();
@@ -49,7 +50,7 @@ void ShowErrorBox(std::string_view message) {
 void SetErrorBoxCaption(std::string caption) { Caption() = std::move(caption); }
 
 void WriteErrorBoxToStandardError(const std::string&, const std::string& text) {
-  QByteArray line = FromCp932(text).toUtf8();
+  QByteArray line = TrMessage(text).toUtf8();
   line += '\n';
   const char* data = line.constData();
   qsizetype left = line.size();

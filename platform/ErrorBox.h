@@ -24,7 +24,9 @@ void ShowErrorBox(std::string_view message);
 void SetErrorBoxCaption(std::string caption);
 
 // The one place that decides how the box appears. The presenter receives the
-// caption and the finished text (both CP932, the "." already appended).
+// caption and the finished text (both CP932, the "." already appended, in
+// the source language: the modal box and WriteErrorBoxToStandardError show
+// them in the user's).
 // Tests install one that records the text instead of blocking on a modal box.
 // Returns the presenter in force before; an empty function restores the
 // modal box.

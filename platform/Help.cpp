@@ -10,6 +10,7 @@
 #include "Exception.h"
 #include "MessageFormat.h"
 #include "Messages.h"
+#include "Translate.h"
 
 #ifndef QUOTIO_DATA_FROM_BIN
 #define QUOTIO_DATA_FROM_BIN "../share/quotio"
@@ -45,6 +46,17 @@ QString HelpPathFor(const QString& programFolder, const QString& name) {
   const QString installed =
       QDir::cleanPath(folder.filePath(InstalledDataFolderFromProgram() + QStringLiteral("/") + name));
   return QFileInfo(installed).isFile() ? installed : beside;
+}
+
+QString HelpFileInUsersLanguage(const QString& name) {
+  const QString language = QString::fromStdString(i18n::Language());
+  if (language.isEmpty() || language == u"ja"_qs) return name;
+  const qsizetype dot = name.lastIndexOf(u'.');
+  for (const QString& l : {language, u"en"_qs}) {
+    const QString page = name.left(dot) + u'.' + l + name.mid(dot);
+    if (QFileInfo(HelpPathFor(QCoreApplication::applicationDirPath(), page)).isFile()) return page;
+  }
+  return name;
 }
 
 QString ApplicationHelpPath() { return HelpPathFor(QCoreApplication::applicationDirPath(), HelpFile()); }

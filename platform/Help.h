@@ -19,6 +19,11 @@ QString InstalledDataFolderFromProgram();
 // program, which the "not found" message then names.
 QString HelpPathFor(const QString& programFolder, const QString& name);
 
+// The help file of the user's language for the page `name` ("quotio.html",
+// written in Japanese): `name` itself in Japanese, else "quotio.<lang>.html"
+// when the program finds that page, else the English "quotio.en.html".
+QString HelpFileInUsersLanguage(const QString& name);
+
 // HelpPathFor the running program and the application's help file.
 QString ApplicationHelpPath();
 

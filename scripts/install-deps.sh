@@ -15,6 +15,8 @@ build_packages=(
   libdbus-1-dev  # the service reaches the bus library under QtDBus (its watch functions, limits)
   qt6-wayland  # the window runs natively on Wayland (`make run` in a Wayland session)
   help2man  # the man pages, made from the programs' --help and --version
+  gettext  # msgfmt compiles the message catalogs (po/)
+  locales  # ja_JP.UTF-8, in which help2man makes the Japanese man pages
   file dpkg-dev  # `make package`: CPack's Debian generator and dpkg-shlibdeps
   fonts-ipafont-gothic fonts-ipafont-mincho  # the window's fonts (`make run`)
   xdg-utils  # opens the help page
@@ -54,12 +56,27 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The locales the Japanese man pages are made in and the tests run in:
+# Japanese (the texts as written) and English (the translation). Generated
+# once; a locale already there is left alone.
+wanted=()
+for l in ja_JP.UTF-8 en_US.UTF-8; do
+  locale -a 2>/dev/null | grep -qix "${l%%.*}.utf8" || wanted+=("$l")
+done
+if [ ${#wanted[@]} -gt 0 ]; then
+  for l in "${wanted[@]}"; do
+    "${sudo[@]}" sed -i "s/^# *\($l UTF-8\)$/\1/" /etc/locale.gen
+    grep -qx "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  done
+  "${sudo[@]}" locale-gen
+fi

@@ -37,6 +37,8 @@ class CommandLineTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QFile::copy(QUOTIO_EXE, path("quotio")));
+    // With its catalogs beside it, as a portable copy has them.
+    ASSERT_TRUE(QFile::link(QUOTIO_LOCALE_DIR, path("locale")));
     env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "LANGUAGE"})
       env.remove(name);
@@ -87,7 +89,9 @@ TEST_F(CommandLineTest, WindowlessFormsNeverOpenTheWindow) {
   write("utf8.txt", kUtf8Lines);
   write("cp932.txt", kCp932Lines);
   const std::string hint = "Try 'quotio --help' for more information.\n";
-  const std::string results = "# 合計\n1/2+1/3 = 5/6\n1/0 = " + U(msg::kZeroDenominator) + "\n";
+  // Under C the messages are English (the plain form's files alone keep the
+  // calculator's own).
+  const std::string results = "# 合計\n1/2+1/3 = 5/6\n1/0 = Division by 0\n";
   struct Case {
     std::vector<std::string> arguments;
     std::string input;
@@ -107,7 +111,7 @@ TEST_F(CommandLineTest, WindowlessFormsNeverOpenTheWindow) {
       {{"--encoding", "cp932", "--form", "decimal", "-e", "1/3"}, "", 0,
        "0." + std::string(98, '3') + "\x81\x63\n", ""},
       {{"-e", "1/2", "-e", "1/0", "-e", ""}, "", 1, "1/2\n",
-       "quotio: 1/0: " + U(msg::kZeroDenominator) + "\nquotio: : " + U(msg::kNoNumber) + "\n"},
+       "quotio: 1/0: Division by 0\nquotio: : A number is missing\n"},
       {{"-b", "-", "-"}, kUtf8Lines, 0, results, ""},
       {{"--batch", "utf8.txt"}, "", 0, results, ""},
       {{"-b", "utf8.txt", "out.txt"}, "", 0, "", "", "out.txt", results},
@@ -118,10 +122,10 @@ TEST_F(CommandLineTest, WindowlessFormsNeverOpenTheWindow) {
        "quotio: cp932.txt: warning: not valid UTF-8 text; the file seems to be CP932 (read it with --encoding "
        "cp932); what cannot be read shows as a replacement character\n"},
       {{"-b", "cp932.txt", "--encoding", "cp932"}, "", 0, "# \x8D\x87\x8C\x76\n1/2+1/3 = 5/6\n", ""},
-      {{"-b", "nosuch.txt", "out.txt"}, "", 1, "", "quotio: nosuch.txt: " + U(msg::kIoFileNotFound) + ".\n",
+      {{"-b", "nosuch.txt", "out.txt"}, "", 1, "", "quotio: nosuch.txt: File not found.\n",
        "out.txt", "<missing>"},
-      {{"-b", "utf8.txt", "."}, "", 1, "", "quotio: .: " + U(msg::kIoAccessDenied) + ".\n"},
-      {{"-b", "utf8.txt", "utf8.txt"}, "", 1, "", "quotio: utf8.txt: I/O エラー (32)\n", "utf8.txt", kUtf8Lines},
+      {{"-b", "utf8.txt", "."}, "", 1, "", "quotio: .: Access to the file was denied.\n"},
+      {{"-b", "utf8.txt", "utf8.txt"}, "", 1, "", "quotio: utf8.txt: Input/output error (32)\n", "utf8.txt", kUtf8Lines},
       {{"--bogus"}, "", 2, "", "quotio: unrecognized option '--bogus'\n" + hint},
       {{"-x", "in.txt"}, "", 2, "", "quotio: invalid option -- 'x'\n" + hint},
       {{"--form", "hex", "-e", "1"}, "", 2, "", "quotio: invalid form 'hex' (calc, frac, tai or decimal)\n" + hint},
@@ -148,7 +152,7 @@ TEST_F(CommandLineTest, WindowlessFormsNeverOpenTheWindow) {
   // shown in the terminal's UTF-8 with its message.
   const Outcome cp932 = run({"-c", "exec ./quotio --encoding cp932 -e \"$(printf '\\202P')\""}, "", "/bin/sh");
   EXPECT_EQ(cp932.exitCode, 1);
-  EXPECT_EQ(cp932.err, "quotio: １: " + U(msg::kNoNumber) + "\n");
+  EXPECT_EQ(cp932.err, "quotio: １: A number is missing\n");
 
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.exitCode, 0);

@@ -76,8 +76,9 @@ TEST(DdeProgram, GdbusEvaluatesInUtf8) {
                             u"--method"_qs, method, u"calc"_qs, u""_qs});
   ASSERT_TRUE(gdbus.waitForFinished(10000));
   EXPECT_NE(gdbus.exitCode(), 0);
-  EXPECT_EQ(QString::fromUtf8(gdbus.readAllStandardError()).trimmed(),
-            u"Error: GDBus.Error:org.quotio.Calculator.Error.Evaluation: 数字がない"_qs);
+  // After gdbus's own "Error: ", which is in the test's language.
+  const QString error = QString::fromUtf8(gdbus.readAllStandardError()).trimmed();
+  EXPECT_TRUE(error.endsWith(u" GDBus.Error:org.quotio.Calculator.Error.Evaluation: 数字がない"_qs)) << error.toStdString();
 }
 
 TEST(DdeProgram, InterfaceIsAsDocumented) {
@@ -163,7 +164,8 @@ TEST(DdeProgram, WithoutABusTheProgramWorksAndSaysSoOnce) {
   server.process.terminate();
   server.process.waitForFinished(5000);
   const QString errors = QString::fromLocal8Bit(server.process.readAllStandardError());
-  EXPECT_EQ(errors.count(u"the evaluation service is off"_qs), 1) << errors.toStdString();
+  // In the test's Japanese.
+  EXPECT_EQ(errors.count(u"評価サービスは動いていません"_qs), 1) << errors.toStdString();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class Server {
  public:
   explicit Server(const QStringList& arguments = {}, QProcessEnvironment env = {}) {
     std::filesystem::copy_file(QUOTIO_EXE, dir / "quotio");
+    std::filesystem::create_directory_symlink(QUOTIO_LOCALE_DIR, dir / "locale");  // its catalogs
     process.setProcessEnvironment(env.isEmpty() ? ProgramEnvironment(dir) : env);
     process.start(QString::fromStdString(dir / "quotio"), arguments);
     process.waitForStarted(10000);

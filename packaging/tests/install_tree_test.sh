@@ -27,6 +27,12 @@ share/icons/hicolor/scalable/apps/quotio.svg
 share/metainfo/org.quotio.quotio.metainfo.xml
 share/man/man1/linkprobe.1.gz
 share/man/man1/quotio.1.gz
+share/man/ja/man1/linkprobe.1.gz
+share/man/ja/man1/quotio.1.gz
+share/locale/en/LC_MESSAGES/quotio.mo
+share/locale/ja/LC_MESSAGES/quotio.mo
+share/quotio/quotio.css
+share/quotio/quotio.en.html
 share/quotio/quotio.html"
 installed() { (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
 same_files "installed files" "$(LC_ALL=C sort <<<"$expected")" "$(installed)"

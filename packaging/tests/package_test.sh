@@ -34,14 +34,20 @@ usr/share/icons/hicolor/32x32/apps/quotio.svg
 usr/share/icons/hicolor/48x48/apps/quotio.svg
 usr/share/icons/hicolor/scalable/apps/quotio.svg
 usr/share/lintian/overrides/quotio
+usr/share/locale/en/LC_MESSAGES/quotio.mo
+usr/share/locale/ja/LC_MESSAGES/quotio.mo
+usr/share/man/ja/man1/quotio.1.gz
 usr/share/man/man1/quotio.1.gz
 usr/share/metainfo/org.quotio.quotio.metainfo.xml
+usr/share/quotio/quotio.css
+usr/share/quotio/quotio.en.html
 usr/share/quotio/quotio.html"
 same_files "files of quotio" "$(LC_ALL=C sort <<<"$expected")" "$(files "$main")"
 expected="usr/bin/linkprobe
 usr/share/doc/quotio-linkprobe/changelog.Debian.gz
 usr/share/doc/quotio-linkprobe/copyright
 usr/share/lintian/overrides/quotio-linkprobe
+usr/share/man/ja/man1/linkprobe.1.gz
 usr/share/man/man1/linkprobe.1.gz"
 same_files "files of quotio-linkprobe" "$(LC_ALL=C sort <<<"$expected")" "$(files "$probe")"
 

@@ -1,0 +1,105 @@
+#include "Translate.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "Catalog.h"
+#include "IconvText.h"
+#include "Language.h"
+
+namespace i18n {
+namespace {
+
+constexpr const char* kDomain = "quotio";
+// The language of every text no catalog names: English.
+constexpr const char* kFallbackLanguage = "en";
+
+struct InUse {
+  MessageCatalog catalog;
+  std::string language;
+};
+
+InUse& Current() {
+  static InUse current;
+  return current;
+}
+
+bool TryCatalog(const std::string& folder, const std::string& name) {
+  auto catalog = MessageCatalog::Load(folder + "/" + name + "/LC_MESSAGES/" + kDomain + ".mo");
+  if (!catalog) return false;
+  Current() = {std::move(*catalog), name.substr(0, name.find_first_of("_@"))};
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramLocaleFolders() {
+  std::vector<char> path(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  std::string folder;
+  if (n > 0 && static_cast<std::size_t>(n) < path.size()) {
+    const std::string program(path.data(), static_cast<std::size_t>(n));
+    folder = program.substr(0, program.rfind('/') + 1);
+  }
+  return {folder + "locale", folder + "../share/locale"};
+}
+
+void UseCatalogsIn(const std::vector<std::string>& localeFolders) {
+  Current() = {};
+  const std::vector<std::string> languages = RequestedLanguages([](const char* name) { return std::getenv(name); });
+  for (const std::string& folder : localeFolders) {
+    for (const std::string& language : languages) {
+      for (const std::string& name : CatalogNames(language))
+        if (TryCatalog(folder, name)) return;
+    }
+  }
+  for (const std::string& folder : localeFolders)
+    if (TryCatalog(folder, kFallbackLanguage)) return;
+}
+
+void UseCatalogsIn(const std::string& localeFolder) { UseCatalogsIn(std::vector<std::string>{localeFolder}); }
+
+void UseProgramCatalogs() { UseCatalogsIn(ProgramLocaleFolders()); }
+
+const std::string& Language() { return Current().language; }
+
+std::string Text(std::string_view message) {
+  if (auto translated = Current().catalog.Find(message)) return *translated;
+  return std::string(message);
+}
+
+std::string Format(std::string_view message, std::initializer_list<std::string_view> args) {
+  std::string text = Text(message);
+  std::size_t from = 0;
+  for (const std::string_view arg : args) {
+    const auto at = text.find("%s", from);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, arg);
+    from = at + arg.size();
+  }
+  return text;
+}
+
+std::optional<std::string> MessageTranslation(std::string_view cp932) {
+  // A message is short; a long text (a result of a thousand digits) is none.
+  constexpr std::size_t kLongestMessage = 4096;
+  if (cp932.empty() || cp932.size() > kLongestMessage) return std::nullopt;
+  const std::string utf8 = ConvertWithIconv(cp932, "WINDOWS-31J", "UTF-8", [](std::string_view, std::string& out) {
+    out += "\xEF\xBF\xBD";
+    return std::size_t{1};
+  });
+  auto translated = Current().catalog.FindFilled(utf8);
+  // The error box's text: the message and the "." it gains.
+  if (!translated && utf8.size() > 1 && utf8.back() == '.') {
+    translated = Current().catalog.FindFilled(std::string_view(utf8).substr(0, utf8.size() - 1));
+    if (translated) *translated += '.';
+  }
+  // A catalog that keeps the message as written (the Japanese one) gives it
+  // back in its own bytes.
+  if (!translated || *translated == utf8) return std::nullopt;
+  return translated;
+}
+
+}  // namespace i18n

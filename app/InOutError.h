@@ -28,6 +28,11 @@ inline constexpr int kDeviceIoError = 1117;
 // The input file shrank under the reader: its end came before what had been
 // read already. Not the platform's numbering: the batch's own.
 inline constexpr int kInputShrank = 1000;
+// A write that waited for a reader was given up on a termination signal.
+inline constexpr int kStopped = 1001;
+// The input starts with a UTF-16 byte-order mark, and the command line's
+// batch reads no UTF-16.
+inline constexpr int kUtf16Input = 1002;
 }  // namespace io
 
 // The message for an error code, CP932: the fixed texts of codes 2, 3, 4, 5,
@@ -49,8 +54,16 @@ class EInOutError : public Exception {
   // otherwise.
   const std::string& file() const noexcept { return file_; }
   void SetFile(std::string file) { file_ = std::move(file); }
+  // The errno value of the failed system call behind the error, 0 when there
+  // was none (a refusal of the batch's own): for messages in words.
+  int systemError() const noexcept { return systemError_; }
+  EInOutError& WithSystemError(int err) {
+    systemError_ = err;
+    return *this;
+  }
 
  private:
   int code_;
+  int systemError_ = 0;
   std::string file_;
 };

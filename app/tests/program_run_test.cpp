@@ -140,7 +140,10 @@ TEST(TerminationSignal, EndsABoxOpenedLaterAndTheMainLoop) {
 TEST_F(ProgramTest, BatchRunsWithoutADisplay) {
   WriteFile(path("in.txt"), "# sum\r\n1/2+1/3\r\n");
   const QByteArray results = "# sum\r\n1/2+1/3 = 5/6\r\n";
-  const QByteArray notFound = QByteArray::fromStdString(Utf8(msg::kIoFileNotFound)) + ".\n";
+  // The windowless runner's words: program, file, the reason (the C
+  // library's, in the locale set here).
+  env.insert("LC_ALL", "C.UTF-8");
+  const QByteArray notFound = "quotio: missing.txt: No such file or directory\n";
   struct Case {
     const char* name;
     QStringList arguments;
@@ -152,7 +155,9 @@ TEST_F(ProgramTest, BatchRunsWithoutADisplay) {
       {"output file", {"in.txt", "out.txt", "ignored"}, "", 0, results, "", ""},
       {"standard output", {"in.txt"}, "", 0, "<missing>", results, ""},
       {"missing input", {"missing.txt", "out.txt"}, "", 1, "<missing>", "", notFound},
-      {"same file twice", {"in.txt", "in.txt"}, "", 1, "<missing>", "", "I/O エラー (32)\n"},
+      {"same file twice", {"in.txt", "in.txt"}, "", 1, "<missing>", "",
+       "quotio: in.txt: is both the input and the output; nothing was written\n"},
+      {"standard streams", {"-", "-"}, "", 0, "<missing>", "", ""},
       {"X11 asked for, no server", {"in.txt", "out.txt"}, "xcb", 0, results, "", ""},
   };
   for (const auto& c : cases) {
@@ -165,6 +170,7 @@ TEST_F(ProgramTest, BatchRunsWithoutADisplay) {
     }
     process.setWorkingDirectory(dir.path());
     start(c.arguments);
+    process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), c.exitCode);
@@ -174,13 +180,15 @@ TEST_F(ProgramTest, BatchRunsWithoutADisplay) {
     EXPECT_FALSE(QFile::exists(path("quotio.ini"))) << "no window, no settings";
   }
   EXPECT_EQ(ReadFile(path("in.txt")), "# sum\r\n1/2+1/3\r\n");
+  EXPECT_FALSE(QFile::exists(path("-"))) << "'-' is a standard stream, not a file";
 }
 
 // A termination signal ends a batch that would run on (endless input from
 // /dev/zero, whose bytes are all skipped as blanks) or for long (a million
 // lines), with and without a window: promptly, the output ending at a whole
-// line. With the window the program then ends as on a close (settings
-// saved, status 0); without, the process ends by the signal.
+// line, and says at which line it was cut. With the window the program
+// first saves its settings as on a close; either way the process then ends
+// by the signal.
 TEST_F(ProgramTest, TerminationSignalEndsABatch) {
   QByteArray lines;
   for (int i = 0; i < 1000000; ++i) lines += "1/2+1/3\r\n";
@@ -221,14 +229,17 @@ TEST_F(ProgramTest, TerminationSignalEndsABatch) {
     ASSERT_EQ(process.state(), QProcess::Running) << "the batch ended on its own";
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(5000)) << "the signal did not end the batch";
-    if (c.window) {
-      EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-      EXPECT_EQ(process.exitCode(), 0);
-      EXPECT_TRUE(QFile::exists(path("quotio.ini"))) << "the settings are saved as on a close";
-    } else {
-      EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ends by the signal";
-    }
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ends by the signal";
+    if (c.window) EXPECT_TRUE(QFile::exists(path("quotio.ini"))) << "the settings are saved as on a close";
     const QByteArray out = ReadFile(path("out.txt"));
+    // The line it was cut at is the one after the last complete output line.
+    const QByteArray err = process.readAllStandardError();
+    const QByteArray said = QByteArray("quotio: ") + c.input + ": the batch was cut by SIGTERM at line ";
+    EXPECT_TRUE(err.startsWith(said)) << err.toStdString();
+    if (!endless) {
+      EXPECT_EQ(err.mid(said.size()).split(';').front().toLongLong(),
+                out.count('\n') + 1) << err.toStdString();
+    }
     if (endless) {
       EXPECT_EQ(out, "");
     } else {
@@ -248,6 +259,7 @@ TEST_F(ProgramTest, InputThatShrinksUnderTheBatchIsReported) {
   for (int i = 0; i < 2000000; ++i) lines += "1/2+1/3\r\n";
   WriteFile(path("in.txt"), lines);
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+  env.insert("LC_ALL", "C.UTF-8");
   process.setWorkingDirectory(dir.path());
   start({"in.txt", "out.txt"});
   for (int i = 0; i < 400 && QFileInfo(path("out.txt")).size() == 0; ++i) process.waitForFinished(10);
@@ -256,7 +268,7 @@ TEST_F(ProgramTest, InputThatShrinksUnderTheBatchIsReported) {
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 1);
-  EXPECT_EQ(process.readAllStandardError(), QByteArray::fromStdString(Utf8(msg::kIoInputShrank)) + ".\n");
+  EXPECT_EQ(process.readAllStandardError(), "quotio: in.txt: " + QByteArray::fromStdString(Utf8(msg::kIoInputShrank)) + "\n");
   // What was read is evaluated (the last line as far as it was read when
   // the file was cut).
   const QByteArray out = ReadFile(path("out.txt"));

@@ -63,7 +63,8 @@ int RunWindowlessBatch(const std::vector<std::string>& operands, BatchText& text
     }
     if (e.code() != io::kStopped) {
       Complain(FileErrorText(e));
-      if (e.code() == io::kFileNotFound && e.file() == files[0]) SuggestEval(files[0]);
+      const bool missing = e.code() == io::kFileNotFound || e.code() == io::kPathNotFound;
+      if (missing && e.file() == files[0]) SuggestEval(files[0]);
     }
   } catch (const Exception& e) {
     Complain(ForTerminal(e.message()));

@@ -1,6 +1,8 @@
 // The real program's ends: a termination signal while an error box is up,
 // and the batch mode on a machine without a display.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -250,6 +252,99 @@ TEST_F(ProgramTest, TerminationSignalEndsABatch) {
       EXPECT_EQ(out.count(line) * line.size(), out.size()) << "whole lines only";
     }
   }
+}
+
+// A batch writing into a pipe that nobody reads waits for the reader; a
+// termination signal still ends it, by that signal, and it says where.
+TEST_F(ProgramTest, TerminationSignalEndsABatchIntoAPipeNobodyReads) {
+  QByteArray lines;
+  for (int i = 0; i < 100000; ++i) lines += "1/3\n";  // more than a pipe holds
+  WriteFile(path("many.txt"), lines);
+  for (const char* option : {"-b", ""}) {
+    SCOPED_TRACE(option);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const QByteArray programPath = QFile::encodeName(program());
+    const QByteArray inPath = QFile::encodeName(path("many.txt"));
+    const QByteArray errPath = QFile::encodeName(path("err.txt"));
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(pipeFds[1], STDOUT_FILENO);
+      close(pipeFds[0]);
+      close(pipeFds[1]);
+      const int err = open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, STDERR_FILENO);
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) unsetenv(name);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      if (*option) {
+        execl(programPath.constData(), programPath.constData(), option, inPath.constData(), "-", nullptr);
+      } else {
+        execl(programPath.constData(), programPath.constData(), inPath.constData(), "-", nullptr);
+      }
+      _exit(127);
+    }
+    close(pipeFds[1]);
+    // The pipe is full and the handler in place: the batch waits on its reader.
+    int pending = 0;
+    for (int i = 0; i < 600 && !(Catches(child, SIGTERM) && pending >= 65536); ++i) {
+      usleep(50 * 1000);
+      ioctl(pipeFds[0], FIONREAD, &pending);
+    }
+    ASSERT_GE(pending, 65536) << "the pipe never filled";
+    ::kill(child, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+      ended = waitpid(child, &status, WNOHANG) == child;
+      if (!ended) usleep(50 * 1000);
+    }
+    if (!ended) {
+      ::kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    close(pipeFds[0]);
+    EXPECT_TRUE(ended) << "SIGTERM did not end the batch";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(ReadFile(path("err.txt")).startsWith("quotio: " + inPath + ": the batch was cut by SIGTERM at line "))
+        << ReadFile(path("err.txt")).toStdString();
+  }
+}
+
+// A long UTF-8 line of -b: read, echoed and converted for the evaluation in
+// about its own size, not in two or three copies.
+TEST_F(ProgramTest, LongUtf8LineHeldInAboutItsOwnSize) {
+  constexpr long kMiB = 1024 * 1024;
+  constexpr long kLineMiB = 96;
+  {
+    std::ofstream in(path("long.txt").toStdString(), std::ios::binary);
+    const std::string block = [] {
+      std::string b;
+      for (long i = 0; i < kMiB / 3; ++i) b += "\xEF\xBC\x97";  // "７", two bytes in CP932
+      return b;
+    }();
+    for (long i = 0; i < kLineMiB; ++i) in << block;
+    in << "\n1+1\n";
+  }
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+  env.insert("LC_ALL", "C.UTF-8");
+  const QByteArray programPath = QFile::encodeName(program());
+  const QByteArray inPath = QFile::encodeName(path("long.txt"));
+  const QByteArray outPath = QFile::encodeName(path("out.txt"));
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(programPath.constData(), programPath.constData(), "-b", inPath.constData(), outPath.constData(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << ": the long line fails, as a number";
+  std::printf("[ memory ] a UTF-8 line of %ld MiB: peak resident %ld KiB\n", kLineMiB, usage.ru_maxrss);
+#ifndef __SANITIZE_ADDRESS__
+  EXPECT_LT(usage.ru_maxrss, kLineMiB * 1024 + 64 * 1024) << "KiB";
+#endif
+  EXPECT_TRUE(ReadFile(path("out.txt")).endsWith("\n1+1 = 2\n"));
 }
 
 // The input cut short by another program while the batch reads it: the

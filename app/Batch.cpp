@@ -90,6 +90,29 @@ std::string FailureText(const WholeEvaluation& failed) {
   return failed.text.empty() ? std::string(msg::kUnknownError) : failed.text;
 }
 
+namespace {
+// The batch's input. A name that is no file but reads as an expression (the
+// user meant `quotio -e`) gets the suggestion after the error's message, in
+// the window's box as on the command line.
+BatchReader OpenInput(const std::string& name) {
+  try {
+    return BatchReader(name);
+  } catch (const EInOutError& e) {
+    if ((e.code() != io::kFileNotFound && e.code() != io::kPathNotFound) || !ReadsAsExpression(name)) throw;
+    throw EInOutError(e.code(), e.message() + "\n" + ForgottenEvalHint(name)).WithSystemError(e.systemError());
+  }
+}
+}  // namespace
+
+bool ReadsAsExpression(const std::string& name) {
+  return !name.empty() && name.find('\'') == std::string::npos &&
+         EvaluateWhole(std::string(name), ResultForm::Fraction).ok;
+}
+
+std::string ForgottenEvalHint(const std::string& expression) {
+  return FillMessage(cli_msg::kForgotEval, {{"expression", expression}});
+}
+
 std::string UnreadTextMessage(std::size_t column, std::string_view rest) {
   return FillMessage(cli_msg::kUnreadText, {{"column", std::to_string(column)}, {"rest", rest}});
 }
@@ -113,7 +136,7 @@ BatchOutcome RunBatch(const std::vector<std::string>& parameters, BatchText* tex
   const auto stopped = [stop] { return stop && *stop != 0; };
 
   WriteSignalsAsErrors signalGuard;
-  BatchReader input = OnFile(inputName, [&] { return BatchReader(inputName); });
+  BatchReader input = OnFile(inputName, [&] { return OpenInput(inputName); });
   input.StopWhen(stop);
   if (options.byteOrderMark) {
     const auto mark = OnFile(inputName, [&] { return input.SkipByteOrderMark(); });

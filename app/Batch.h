@@ -95,6 +95,11 @@ const BatchOutcome& LastBatchOutcome();
 // where reading stopped and the start of the rest (CP932 in, CP932 out).
 std::string UnreadTextMessage(std::size_t column, std::string_view rest);
 
+// True when a batch operand (a file name) reads as an expression in full;
+// then ForgottenEvalHint(name) is the suggestion to use -e.
+bool ReadsAsExpression(const std::string& name);
+std::string ForgottenEvalHint(const std::string& expression);
+
 // The CP932 message of a failed EvaluateWhole: its own, the unread text, or
 // the unknown error's.
 struct WholeEvaluation;

@@ -48,6 +48,8 @@ int InOutCodeFromErrno(int err);
 class EInOutError : public Exception {
  public:
   explicit EInOutError(int code) : Exception(InOutErrorMessage(code)), code_(code) {}
+  // The code's error with a message of its own (the code's, and more).
+  EInOutError(int code, std::string_view message) : Exception(message), code_(code) {}
 
   int code() const noexcept { return code_; }
   // The name of the file the error concerns, when the raiser knows it; empty

@@ -9,7 +9,6 @@
 #include "Exception.h"
 #include "InOutError.h"
 #include "TerminationSignals.h"
-#include "whole_requests.h"
 
 namespace {
 
@@ -20,15 +19,6 @@ const char* SignalName(int signal) {
     case SIGHUP: return "SIGHUP";
     default: return "a signal";
   }
-}
-
-// For an input that does not exist but reads as an expression: the user
-// meant -e.
-void SuggestEval(const std::string& operand) {
-  if (operand.empty() || operand.find('\'') != std::string::npos) return;
-  if (!EvaluateWhole(ConvertText(operand, LocaleFileEncoding(), FileEncoding::Cp932), ResultForm::Fraction).ok)
-    return;
-  Complain(FillMessage(cli_msg::kForgotEval, {{"expression", operand}}));
 }
 
 }  // namespace
@@ -64,7 +54,7 @@ int RunWindowlessBatch(const std::vector<std::string>& operands, BatchText& text
     if (e.code() != io::kStopped) {
       Complain(FileErrorText(e));
       const bool missing = e.code() == io::kFileNotFound || e.code() == io::kPathNotFound;
-      if (missing && e.file() == files[0]) SuggestEval(files[0]);
+      if (missing && e.file() == files[0] && ReadsAsExpression(files[0])) Complain(ForgottenEvalHint(files[0]));
     }
   } catch (const Exception& e) {
     Complain(ForTerminal(e.message()));

@@ -126,9 +126,28 @@ void RunBatch(const std::vector<std::string>& parameters, BatchText* text,
   RunBatch(parameters, text, options);
 }
 
+namespace {
+BatchOutcome RunBatchBody(const std::vector<std::string>& parameters, BatchText* text, const BatchOptions& options,
+                          BatchOutcome& outcome);
+}  // namespace
+
 BatchOutcome RunBatch(const std::vector<std::string>& parameters, BatchText* text, const BatchOptions& options) {
   BatchOutcome& outcome = LastOutcome();
   outcome = BatchOutcome();
+  try {
+    return RunBatchBody(parameters, text, options, outcome);
+  } catch (const EInOutError& e) {
+    // A write that waited for a reader, given up on the stop request: the
+    // batch was cut there, as between two lines.
+    if (e.code() != io::kStopped || !options.stop || *options.stop == 0) throw;
+    outcome.cutBySignal = static_cast<int>(*options.stop);
+    return outcome;
+  }
+}
+
+namespace {
+BatchOutcome RunBatchBody(const std::vector<std::string>& parameters, BatchText* text, const BatchOptions& options,
+                          BatchOutcome& outcome) {
   if (parameters.empty()) return outcome;
   const std::string& inputName = parameters[0];
   const std::string outputName = parameters.size() > 1 ? parameters[1] : std::string();
@@ -211,3 +230,4 @@ BatchOutcome RunBatch(const std::vector<std::string>& parameters, BatchText* tex
   if (input.Shrank()) OnFile(inputName, [] { throw EInOutError(io::kInputShrank); });
   return outcome;
 }
+}  // namespace

@@ -51,11 +51,9 @@ int RunWindowlessBatch(const std::vector<std::string>& operands, BatchText& text
       std::signal(SIGPIPE, SIG_DFL);
       std::raise(SIGPIPE);
     }
-    if (e.code() != io::kStopped) {
-      Complain(FileErrorText(e));
-      const bool missing = e.code() == io::kFileNotFound || e.code() == io::kPathNotFound;
-      if (missing && e.file() == files[0] && ReadsAsExpression(files[0])) Complain(ForgottenEvalHint(files[0]));
-    }
+    Complain(FileErrorText(e));
+    const bool missing = e.code() == io::kFileNotFound || e.code() == io::kPathNotFound;
+    if (missing && e.file() == files[0] && ReadsAsExpression(files[0])) Complain(ForgottenEvalHint(files[0]));
   } catch (const Exception& e) {
     Complain(ForTerminal(e.message()));
   } catch (const std::exception& e) {

@@ -292,11 +292,15 @@ TEST_F(CommandLineTest, BatchIntoAClosedPipeEndsQuietly) {
   std::string lines;
   for (int i = 0; i < 50000; ++i) lines += "1/3\n";  // more than a pipe holds
   write("many.txt", lines);
-  const Outcome r = run({"-c", "{ ./quotio -b many.txt - 2>err.txt; echo $? >status.txt; } | head -c 1 >/dev/null"},
-                        "", "/bin/sh");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(read("status.txt"), "141\n");
-  EXPECT_EQ(read("err.txt"), "");
+  // -b, and the plain form without a display: one runner, one behaviour.
+  for (const char* command : {"{ ./quotio -b many.txt - 2>err.txt; echo $? >status.txt; } | head -c 1 >/dev/null",
+                              "{ ./quotio many.txt 2>err.txt; echo $? >status.txt; } | head -c 1 >/dev/null"}) {
+    SCOPED_TRACE(command);
+    const Outcome r = run({"-c", command}, "", "/bin/sh");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(read("status.txt"), "141\n");
+    EXPECT_EQ(read("err.txt"), "");
+  }
 }
 
 // Without a display: the window cannot come up and says so; the plain form

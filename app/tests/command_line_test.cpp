@@ -386,6 +386,13 @@ TEST(ParseCommandLine, ModesOperandsAndQtOptions) {
       {{"-e", "1", "file"}, Mode::Error, {"file"}, {"1"}},
       {{"--form", "tai", "in"}, Mode::Error, {"in"}},
       {{"-bx"}, Mode::Error, {}},
+      {{"-h"}, Mode::Help, {}},
+      {{"-i", "--form", "DECIMAL"}, Mode::Interactive, {}},
+      {{"--inter"}, Mode::Interactive, {}},
+      {{"-b", "-t", "--form", "Frac", "in"}, Mode::Batch, {"in"}},
+      {{"-i", "x"}, Mode::Error, {"x"}},
+      {{"-i", "-e", "1"}, Mode::Error, {}, {"1"}},
+      {{"-t", "in"}, Mode::Error, {"in"}},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"quotio"};

@@ -73,11 +73,13 @@ void BatchWriter::WriteOut(std::string_view bytes) {
     return;
   }
   while (!bytes.empty()) {
-    if (stop_ && *stop_ != 0) throw EInOutError(io::kStopped);
     const ssize_t n = write(stoppable_, bytes.data(), bytes.size());
     if (n >= 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // Only a write that waits gives up: while the reader reads, the batch
+      // ends at a whole line as ever.
+      if (stop_ && *stop_ != 0) throw EInOutError(io::kStopped);
       pollfd p{stoppable_, POLLOUT, 0};
       poll(&p, 1, 100);
     } else if (errno != EINTR) {

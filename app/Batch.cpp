@@ -46,7 +46,9 @@ decltype(auto) OnFile(const std::string& file, F&& f) {
   try {
     return std::forward<F>(f)();
   } catch (EInOutError& e) {
-    e.SetFile(file);
+    // The innermost knows best: an output error raised while the input
+    // waited (the flush before the wait) stays the output's.
+    if (!e.fileKnown()) e.SetFile(file);
     throw;
   }
 }
@@ -201,7 +203,7 @@ BatchOutcome RunBatchBody(const std::vector<std::string>& parameters, BatchText*
           writing = false;
         });
       } catch (EInOutError& e) {
-        if (!writing) e.SetFile(inputName);
+        if (!writing && !e.fileKnown()) e.SetFile(inputName);
         throw;
       }
       if (!comment) {

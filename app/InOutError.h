@@ -55,7 +55,12 @@ class EInOutError : public Exception {
   // The name of the file the error concerns, when the raiser knows it; empty
   // otherwise.
   const std::string& file() const noexcept { return file_; }
-  void SetFile(std::string file) { file_ = std::move(file); }
+  void SetFile(std::string file) {
+    file_ = std::move(file);
+    fileKnown_ = true;
+  }
+  // True once SetFile named the file (the empty name too: a standard stream).
+  bool fileKnown() const noexcept { return fileKnown_; }
   // The errno value of the failed system call behind the error, 0 when there
   // was none (a refusal of the batch's own): for messages in words.
   int systemError() const noexcept { return systemError_; }
@@ -68,4 +73,5 @@ class EInOutError : public Exception {
   int code_;
   int systemError_ = 0;
   std::string file_;
+  bool fileKnown_ = false;
 };

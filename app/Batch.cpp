@@ -130,25 +130,6 @@ void RunBatch(const std::vector<std::string>& parameters, BatchText* text,
 
 namespace {
 BatchOutcome RunBatchBody(const std::vector<std::string>& parameters, BatchText* text, const BatchOptions& options,
-                          BatchOutcome& outcome);
-}  // namespace
-
-BatchOutcome RunBatch(const std::vector<std::string>& parameters, BatchText* text, const BatchOptions& options) {
-  BatchOutcome& outcome = LastOutcome();
-  outcome = BatchOutcome();
-  try {
-    return RunBatchBody(parameters, text, options, outcome);
-  } catch (const EInOutError& e) {
-    // A write that waited for a reader, given up on the stop request: the
-    // batch was cut there, as between two lines.
-    if (e.code() != io::kStopped || !options.stop || *options.stop == 0) throw;
-    outcome.cutBySignal = static_cast<int>(*options.stop);
-    return outcome;
-  }
-}
-
-namespace {
-BatchOutcome RunBatchBody(const std::vector<std::string>& parameters, BatchText* text, const BatchOptions& options,
                           BatchOutcome& outcome) {
   if (parameters.empty()) return outcome;
   const std::string& inputName = parameters[0];
@@ -233,3 +214,17 @@ BatchOutcome RunBatchBody(const std::vector<std::string>& parameters, BatchText*
   return outcome;
 }
 }  // namespace
+
+BatchOutcome RunBatch(const std::vector<std::string>& parameters, BatchText* text, const BatchOptions& options) {
+  BatchOutcome& outcome = LastOutcome();
+  outcome = BatchOutcome();
+  try {
+    return RunBatchBody(parameters, text, options, outcome);
+  } catch (const EInOutError& e) {
+    // A write that waited for a reader, given up on the stop request: the
+    // batch was cut there, as between two lines.
+    if (e.code() != io::kStopped || !options.stop || *options.stop == 0) throw;
+    outcome.cutBySignal = static_cast<int>(*options.stop);
+    return outcome;
+  }
+}

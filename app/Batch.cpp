@@ -81,11 +81,20 @@ BatchOutcome& LastOutcome() {
 std::string ResultOf(std::string&& cp932, const BatchOptions& options, BatchOutcome& outcome) {
   if (!options.whole) return EvaluateOwnedToText(std::move(cp932));
   WholeEvaluation value = EvaluateWhole(std::move(cp932), options.form);
-  if (value.ok) return std::move(value.text);
+  if (value.ok) {
+    if (options.plainEllipsis) PlainEllipsis(value.text);
+    return std::move(value.text);
+  }
   ++outcome.failures;
   return FailureText(value);
 }
 }  // namespace
+
+void PlainEllipsis(std::string& value) {
+  constexpr std::string_view kEllipsis = "\x81\x63";  // "…" in CP932
+  for (std::size_t at = value.find(kEllipsis); at != std::string::npos; at = value.find(kEllipsis, at))
+    value.replace(at, kEllipsis.size(), "...");
+}
 
 std::string FailureText(const WholeEvaluation& failed) {
   if (failed.leftoverColumn != 0) return UnreadTextMessage(failed.leftoverColumn, failed.leftover);

@@ -72,6 +72,8 @@ struct BatchOptions {
   // The values alone, one output line for every input line: a blank line or
   // a comment gives an empty line, so the input and output pair line by line.
   bool terse = false;
+  // The decimal form's "…" written "..." (for a locale without it).
+  bool plainEllipsis = false;
   // A UTF-8 byte-order mark at the input's start is skipped; a UTF-16 one is
   // refused (EInOutError io::kUtf16Input) before the output is opened.
   bool byteOrderMark = false;
@@ -99,6 +101,10 @@ std::string UnreadTextMessage(std::size_t column, std::string_view rest);
 // then ForgottenEvalHint(name) is the suggestion to use -e.
 bool ReadsAsExpression(const std::string& name);
 std::string ForgottenEvalHint(const std::string& expression);
+
+// Each "…" of a CP932 value (digits, signs and the decimal form's "…"
+// alone, never a message) becomes "...".
+void PlainEllipsis(std::string& value);
 
 // The CP932 message of a failed EvaluateWhole: its own, the unread text, or
 // the unknown error's.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "CommandLineMessages.h"
+#include "Batch.h"
 #include "InOutError.h"
 #include "PosixFile.h"
 
@@ -24,13 +25,13 @@ std::string ForTerminal(std::string_view cp932) {
   return ConvertText(cp932, FileEncoding::Cp932, LocaleFileEncoding());
 }
 
+bool LocaleHasEllipsis() { return ParseFileEncoding(nl_langinfo(CODESET)).has_value(); }
+
 std::string ValueText(std::string_view cp932, std::optional<FileEncoding> chosen) {
   const FileEncoding encoding = chosen.value_or(LocaleFileEncoding());
-  if (!chosen && !ParseFileEncoding(nl_langinfo(CODESET))) {
+  if (!chosen && !LocaleHasEllipsis()) {
     std::string plain(cp932);
-    constexpr std::string_view kEllipsis = "\x81\x63";  // "…" in CP932
-    for (std::size_t at = plain.find(kEllipsis); at != std::string::npos; at = plain.find(kEllipsis, at))
-      plain.replace(at, kEllipsis.size(), "...");
+    PlainEllipsis(plain);
     return ConvertText(plain, FileEncoding::Cp932, encoding);
   }
   return ConvertText(cp932, FileEncoding::Cp932, encoding);

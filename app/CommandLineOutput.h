@@ -22,6 +22,10 @@ void Complain(const std::string& text);
 // A CP932 message in the encoding of the terminal (the locale's).
 std::string ForTerminal(std::string_view cp932);
 
+// True when the locale's character set has the "…" of the decimal form (a
+// UTF-8 or Shift_JIS locale; not the C locale's ASCII).
+bool LocaleHasEllipsis();
+
 // A CP932 value (digits, signs, and the decimal form's "…") written in
 // `encoding`. When the encoding was not asked for (`chosen` empty) and the
 // locale's character set has no "…" (the C locale's ASCII), the ellipsis is

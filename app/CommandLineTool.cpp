@@ -72,6 +72,7 @@ int WindowlessBatch(const Invocation& invocation) {
   options.form = invocation.form;
   options.terse = invocation.terse;
   options.byteOrderMark = true;
+  options.plainEllipsis = !invocation.encoding && !LocaleHasEllipsis();
   return RunWindowlessBatch(invocation.files, *text, options);
 }
 

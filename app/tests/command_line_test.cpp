@@ -210,6 +210,7 @@ TEST_F(CommandLineTest, NeverReportsSuccessFalsely) {
       // Small ones: -h, a form in any case, "..." where the locale has no "…".
       {{"--form", "FRAC", "-e", "1/4"}, "", 0, "0.25\n", ""},
       {{"--form", "decimal", "-e", "1/3"}, "", 0, "0." + std::string(98, '3') + "...\n", "", "C"},
+      {{"-b", "--form", "decimal", "-"}, "1/3\n", 0, "1/3 = 0." + std::string(98, '3') + "...\n", "", "C"},
       {{"-t", "-e", "1"}, "", 2, "", "quotio: --terse applies to -b only\nTry 'quotio --help' for more information.\n"},
       // The plain form without a display: the forgotten -e, '-' as a
       // standard stream, file errors in words.

@@ -10,8 +10,10 @@
 #include "BatchReader.h"
 #include "BatchWriter.h"
 #include "InOutError.h"
+#include "CommandLineMessages.h"
 #include "Messages.h"
 #include "requests.h"
+#include "whole_requests.h"
 
 namespace {
 // While the batch runs, a reader that has gone away (SIGPIPE) or a file-size
@@ -44,7 +46,9 @@ decltype(auto) OnFile(const std::string& file, F&& f) {
   try {
     return std::forward<F>(f)();
   } catch (EInOutError& e) {
-    e.SetFile(file);
+    // The innermost knows best: an output error raised while the input
+    // waited (the flush before the wait) stays the output's.
+    if (!e.fileKnown()) e.SetFile(file);
     throw;
   }
 }
@@ -67,25 +71,109 @@ void ReserveClosedStandardStreams() {
   OccupyIfClosed(STDERR_FILENO, O_WRONLY);
 }
 
+namespace {
+BatchOutcome& LastOutcome() {
+  static BatchOutcome outcome;
+  return outcome;
+}
+
+// The result text of an expression line, CP932; counts a failure.
+std::string ResultOf(std::string&& cp932, const BatchOptions& options, BatchOutcome& outcome) {
+  if (!options.whole) return EvaluateOwnedToText(std::move(cp932));
+  WholeEvaluation value = EvaluateWhole(std::move(cp932), options.form);
+  if (value.ok) {
+    if (options.plainEllipsis) PlainEllipsis(value.text);
+    return std::move(value.text);
+  }
+  ++outcome.failures;
+  return FailureText(value);
+}
+}  // namespace
+
+void PlainEllipsis(std::string& value) {
+  constexpr std::string_view kEllipsis = "\x81\x63";  // "…" in CP932
+  for (std::size_t at = value.find(kEllipsis); at != std::string::npos; at = value.find(kEllipsis, at))
+    value.replace(at, kEllipsis.size(), "...");
+}
+
+std::string FailureText(const WholeEvaluation& failed) {
+  if (failed.leftoverColumn != 0) return UnreadTextMessage(failed.leftoverColumn, failed.leftover);
+  return failed.text.empty() ? std::string(msg::kUnknownError) : failed.text;
+}
+
+namespace {
+// The batch's input. A name that is no file but reads as an expression (the
+// user meant `quotio -e`) gets the suggestion after the error's message, in
+// the window's box as on the command line.
+BatchReader OpenInput(const std::string& name) {
+  try {
+    return BatchReader(name);
+  } catch (const EInOutError& e) {
+    if ((e.code() != io::kFileNotFound && e.code() != io::kPathNotFound) || !ReadsAsExpression(name)) throw;
+    throw EInOutError(e.code(), e.message() + "\n" + ForgottenEvalHint(name)).WithSystemError(e.systemError());
+  }
+}
+}  // namespace
+
+bool ReadsAsExpression(const std::string& name) {
+  return !name.empty() && name.find('\'') == std::string::npos &&
+         EvaluateWhole(std::string(name), ResultForm::Fraction).ok;
+}
+
+std::string ForgottenEvalHint(const std::string& expression) {
+  return FillMessage(cli_msg::kForgotEval, {{"expression", expression}});
+}
+
+std::string UnreadTextMessage(std::size_t column, std::string_view rest) {
+  return FillMessage(cli_msg::kUnreadText, {{"column", std::to_string(column)}, {"rest", rest}});
+}
+
+const BatchOutcome& LastBatchOutcome() { return LastOutcome(); }
+
 void RunBatch(const std::vector<std::string>& parameters, BatchText* text,
               const volatile std::sig_atomic_t* stop) {
-  if (parameters.empty()) return;
+  BatchOptions options;
+  options.stop = stop;
+  RunBatch(parameters, text, options);
+}
+
+namespace {
+BatchOutcome RunBatchBody(const std::vector<std::string>& parameters, BatchText* text, const BatchOptions& options,
+                          BatchOutcome& outcome) {
+  if (parameters.empty()) return outcome;
   const std::string& inputName = parameters[0];
   const std::string outputName = parameters.size() > 1 ? parameters[1] : std::string();
+  const volatile std::sig_atomic_t* stop = options.stop;
   const auto stopped = [stop] { return stop && *stop != 0; };
 
   WriteSignalsAsErrors signalGuard;
-  BatchReader input = OnFile(inputName, [&] { return BatchReader(inputName); });
+  BatchReader input = OnFile(inputName, [&] { return OpenInput(inputName); });
   input.StopWhen(stop);
+  if (options.byteOrderMark) {
+    const auto mark = OnFile(inputName, [&] { return input.SkipByteOrderMark(); });
+    if (mark == BatchReader::ByteOrderMark::Utf16) OnFile(inputName, [] { throw EInOutError(io::kUtf16Input); });
+  }
   BatchWriter output = OnFile(outputName, [&] { return BatchWriter(outputName, input.Identity()); });
+  output.StopWhen(stop);
+  // Whoever feeds the input through a pipe gets the answers so far before
+  // the batch waits for more.
+  input.BeforeWait([&] { OnFile(outputName, [&] { output.Flush(); }); });
   const std::string_view lineEnd = text ? text->LineEnd() : "\r\n";
   const auto write = [&](std::string_view bytes) { OnFile(outputName, [&] { output.Write(bytes); }); };
   const auto writeResult = [&](const std::string& cp932) { write(text ? text->Output(cp932) : cp932); };
+  const auto endLine = [&] { OnFile(outputName, [&] { output.EndLine(lineEnd); }); };
+  // The terse form: one output line for every input line, blank ones too.
+  std::uint64_t linesOut = 0;
+  const auto blankLinesUpTo = [&](std::uint64_t line) {
+    for (; linesOut + 1 < line; ++linesOut) endLine();
+    linesOut = line;
+  };
   std::string line;
   while (!stopped() && OnFile(inputName, [&] { return input.NextLine(line); })) {
     const bool comment = line.front() == '#';
+    if (options.terse) blankLinesUpTo(input.LineNumber());
     if (text) text->ReadLine(line);
-    write(line);
+    if (!options.terse) write(line);
     if (input.LineCut()) {
       // The rest is passed on, not held; an error of the output while it is
       // passed is the output's, any other the input's.
@@ -93,6 +181,7 @@ void RunBatch(const std::vector<std::string>& parameters, BatchText* text,
       bool writing = false;
       try {
         input.PassRestOfLine([&](std::string_view part) {
+          if (options.terse) return;
           writing = true;
           if (text) {
             std::string piece(part);
@@ -104,22 +193,47 @@ void RunBatch(const std::vector<std::string>& parameters, BatchText* text,
           writing = false;
         });
       } catch (EInOutError& e) {
-        if (!writing) e.SetFile(inputName);
+        if (!writing && !e.fileKnown()) e.SetFile(inputName);
         throw;
       }
       if (!comment) {
-        write(" = ");
+        if (!options.terse) write(" = ");
+        ++outcome.failures;
         writeResult(std::string(msg::kLineTooLong));
       }
     } else if (!comment) {
-      write(" = ");
-      // The line is echoed already: the evaluation takes it over, uncopied.
-      std::optional<std::string> converted = text ? text->Evaluated(line) : std::nullopt;
-      writeResult(EvaluateOwnedToText(std::move(converted ? *converted : line)));
+      if (!options.terse) write(" = ");
+      // The line is echoed already: the evaluation takes it over, uncopied
+      // (converted in its own storage when it is not CP932).
+      if (text) text->ToEvaluated(line);
+      writeResult(ResultOf(std::move(line), options, outcome));
+      line = std::string();
     }
-    OnFile(outputName, [&] { output.EndLine(lineEnd); });
+    endLine();
+    outcome.linesDone = input.LineNumber();
+  }
+  if (stopped()) {
+    outcome.cutBySignal = static_cast<int>(*stop);
+  } else if (options.terse) {
+    blankLinesUpTo(input.LinesEnded() + 1);
   }
   OnFile(inputName, [&] { input.Close(); });
   OnFile(outputName, [&] { output.Close(); });
   if (input.Shrank()) OnFile(inputName, [] { throw EInOutError(io::kInputShrank); });
+  return outcome;
+}
+}  // namespace
+
+BatchOutcome RunBatch(const std::vector<std::string>& parameters, BatchText* text, const BatchOptions& options) {
+  BatchOutcome& outcome = LastOutcome();
+  outcome = BatchOutcome();
+  try {
+    return RunBatchBody(parameters, text, options, outcome);
+  } catch (const EInOutError& e) {
+    // A write that waited for a reader, given up on the stop request: the
+    // batch was cut there, as between two lines.
+    if (e.code() != io::kStopped || !options.stop || *options.stop == 0) throw;
+    outcome.cutBySignal = static_cast<int>(*options.stop);
+    return outcome;
+  }
 }

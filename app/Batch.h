@@ -3,10 +3,13 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "requests.h"
 
 // How the text of a batch's files meets the CP932 the calculator works in.
 // Without one, RunBatch reads and writes the bytes as they are, with CR LF.
@@ -17,9 +20,9 @@ class BatchText {
   // bytes to echo to the output, in place: a valid line stays as it is, so a
   // long one is not copied.
   virtual void ReadLine(std::string& line) = 0;
-  // The CP932 text to evaluate for an echoed line; nothing when that is the
-  // line itself.
-  virtual std::optional<std::string> Evaluated(const std::string& echo) = 0;
+  // Turns an echoed line into the CP932 text to evaluate, in its own
+  // storage (a long line is not held twice).
+  virtual void ToEvaluated(std::string& echo) = 0;
   // The output's bytes for a CP932 result text.
   virtual std::string Output(const std::string& cp932) = 0;
   // What ends each output line.
@@ -55,6 +58,58 @@ class BatchText {
 // line being read is dropped, one being copied is ended.
 void RunBatch(const std::vector<std::string>& parameters, BatchText* text = nullptr,
               const volatile std::sig_atomic_t* stop = nullptr);
+
+// How the command line's batch (-b) differs from the plain form's, which
+// keeps the reading every other caller of RunBatch gets.
+struct BatchOptions {
+  // Set by a termination signal's handler: see RunBatch above.
+  const volatile std::sig_atomic_t* stop = nullptr;
+  // An expression must end where its line ends (else the line's result is
+  // UnreadTextMessage), and a zero denominator fails; each failing line is
+  // counted in BatchOutcome::failures. The values are written in `form`.
+  bool whole = false;
+  ResultForm form = ResultForm::Fraction;
+  // The values alone, one output line for every input line: a blank line or
+  // a comment gives an empty line, so the input and output pair line by line.
+  bool terse = false;
+  // The decimal form's "…" written "..." (for a locale without it).
+  bool plainEllipsis = false;
+  // A UTF-8 byte-order mark at the input's start is skipped; a UTF-16 one is
+  // refused (EInOutError io::kUtf16Input) before the output is opened.
+  bool byteOrderMark = false;
+};
+
+struct BatchOutcome {
+  std::uint64_t failures = 0;   // expression lines that failed (with `whole`; lines too long always)
+  int cutBySignal = 0;          // the signal that ended the batch early, 0 when it ran to the end
+  std::uint64_t linesDone = 0;  // the number of the last input line whose output is complete
+};
+
+// RunBatch with options; returns how it went (also kept for LastBatchOutcome).
+BatchOutcome RunBatch(const std::vector<std::string>& parameters, BatchText* text, const BatchOptions& options);
+
+// How the last RunBatch of the process went (as far as it went, also when
+// it threw), for whoever reports it after the window has closed (a batch cut
+// by a signal).
+const BatchOutcome& LastBatchOutcome();
+
+// The result of an expression that ends before its text: the 1-based column
+// where reading stopped and the start of the rest (CP932 in, CP932 out).
+std::string UnreadTextMessage(std::size_t column, std::string_view rest);
+
+// True when a batch operand (a file name) reads as an expression in full;
+// then ForgottenEvalHint(name) is the suggestion to use -e.
+bool ReadsAsExpression(const std::string& name);
+std::string ForgottenEvalHint(const std::string& expression);
+
+// Each "…" of a CP932 value (digits, signs and the decimal form's "…"
+// alone, never a message) becomes "...".
+void PlainEllipsis(std::string& value);
+
+// The CP932 message of a failed EvaluateWhole: its own, the unread text, or
+// the unknown error's.
+struct WholeEvaluation;
+std::string FailureText(const WholeEvaluation& failed);
 
 // Occupies a closed standard input or output with /dev/null opened the wrong
 // way round (input write-only, output read-only). A descriptor left closed

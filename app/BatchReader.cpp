@@ -99,12 +99,61 @@ BatchReader::BatchReader(const std::string& name, std::size_t bufferSize, std::s
   }
   if (S_ISDIR(identity_.st_mode)) {
     if (owned_) close(fd_);
-    throw EInOutError(io::kAccessDenied);
+    throw EInOutError(io::kAccessDenied).WithSystemError(EISDIR);
   }
 }
 
 BatchReader::~BatchReader() {
   if (owned_ && fd_ >= 0) close(fd_);
+}
+
+bool BatchReader::AwaitInput() {
+  pollfd p{fd_, POLLIN, 0};
+  if (poll(&p, 1, 0) != 0) return true;  // ready, or an error read() will report
+  if (beforeWait_) beforeWait_();
+  // A pipe or a terminal may keep the reader waiting: it looks at the stop
+  // request now and then. A file's read never waits long.
+  if (!stop_) return true;
+  const int ready = poll(&p, 1, 100);
+  return !(ready == 0 || (ready < 0 && errno == EINTR));
+}
+
+BatchReader::ByteOrderMark BatchReader::SkipByteOrderMark() {
+  if (capacity_ < 3) {
+    std::unique_ptr<char[]> larger(new char[3]);
+    std::memcpy(larger.get(), buffer_.get() + pos_, len_ - pos_);
+    len_ -= pos_;
+    pos_ = 0;
+    buffer_ = std::move(larger);
+    capacity_ = 3;
+  }
+  // Gathers the first three bytes (fewer at the input's end) at the buffer's start.
+  if (pos_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + pos_, len_ - pos_);
+    len_ -= pos_;
+    pos_ = 0;
+  }
+  while (len_ < 3 && !ended_) {
+    if (Stopped()) return ByteOrderMark::None;
+    if (!S_ISREG(identity_.st_mode) && !AwaitInput()) continue;
+    const ssize_t n = read(fd_, buffer_.get() + len_, 3 - len_);
+    if (n > 0) {
+      len_ += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      WaitUntilReady(fd_, POLLIN);
+    } else if (errno != EINTR) {
+      ThrowErrno(errno);
+    }
+  }
+  const auto* b = reinterpret_cast<const unsigned char*>(buffer_.get());
+  if (len_ >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    pos_ = 3;
+    return ByteOrderMark::Utf8;
+  }
+  if (len_ >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) return ByteOrderMark::Utf16;
+  return ByteOrderMark::None;
 }
 
 bool BatchReader::Fill() {
@@ -115,13 +164,7 @@ bool BatchReader::Fill() {
       pos_ = len_ = 0;
       return false;
     }
-    // A pipe or a terminal may keep the reader waiting: it looks at the stop
-    // request now and then. A file's read never waits long.
-    if (stop_ && !S_ISREG(identity_.st_mode)) {
-      pollfd p{fd_, POLLIN, 0};
-      const int ready = poll(&p, 1, 100);
-      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
-    }
+    if (!S_ISREG(identity_.st_mode) && !AwaitInput()) continue;
     const ssize_t n = read(fd_, buffer_.get(), capacity_);
     if (n > 0) {
       pos_ = 0;
@@ -156,8 +199,12 @@ bool BatchReader::NextLine(std::string& line) {
       return false;
     }
     if (c > 32) break;
+    if (c == '\r' || (c == '\n' && !afterCr_)) ++linesEnded_;
+    afterCr_ = c == '\r';
     ++pos_;
   }
+  afterCr_ = false;
+  lineNumber_ = linesEnded_ + 1;
   // The last line's storage goes when it was large: each line is held alone.
   if (line.capacity() > kDirectBytes) std::string().swap(line);
   line.clear();

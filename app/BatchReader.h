@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,28 @@ class BatchReader {
   // non-zero.
   bool NextLine(std::string& line);
 
+  // What the input starts with, for SkipByteOrderMark.
+  enum class ByteOrderMark { None, Utf8, Utf16 };
+  // Call before the first NextLine: looks at the first bytes. A UTF-8
+  // byte-order mark (EF BB BF) is passed over and reported; a UTF-16 one
+  // (FF FE or FE FF) is reported and left in place; anything else is left as
+  // it is. Throws EInOutError when reading fails.
+  ByteOrderMark SkipByteOrderMark();
+
+  // The number (from 1) of the input line NextLine gave last, counting every
+  // line of the input, blank ones included; a line ends at CR LF, a lone CR
+  // or a lone LF.
+  std::uint64_t LineNumber() const { return lineNumber_; }
+  // The line ends passed so far: after the input has ended, the number of
+  // its lines (a last line without an end not counted).
+  std::uint64_t LinesEnded() const { return linesEnded_; }
+
+  // From now on `beforeWait` runs whenever the reader is about to wait for
+  // input that has not arrived yet (a pipe or a terminal): the batch writes
+  // out what it holds, so a program at the other end gets each answer as
+  // soon as its line is complete.
+  void BeforeWait(std::function<void()> beforeWait) { beforeWait_ = std::move(beforeWait); }
+
   // True when the line NextLine gave is cut: it holds the first maxLineBytes
   // bytes, and the rest of that line is still to be passed.
   bool LineCut() const { return cut_; }
@@ -71,6 +94,9 @@ class BatchReader {
   // stopped.
   bool Fill();
   bool Stopped() const { return stop_ && *stop_ != 0; }
+  // Blocks until the input has bytes (or its end) for a pipe or terminal,
+  // running beforeWait_ first when nothing is there yet. False when stopped.
+  bool AwaitInput();
 
   int fd_ = -1;
   bool owned_ = false;
@@ -81,6 +107,10 @@ class BatchReader {
   const volatile std::sig_atomic_t* stop_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
+  std::uint64_t lineNumber_ = 0;
+  std::uint64_t linesEnded_ = 0;
+  bool afterCr_ = false;  // the last byte passed was a CR: an LF now ends no further line
+  std::function<void()> beforeWait_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   struct stat identity_ {};

@@ -8,9 +8,10 @@
 
 class BatchText;
 
-// Runs RunBatch over the parameters (and `text`, when given). A failure writes what the error box
-// would show, in UTF-8 and with a line end, to standard error. Returns the
-// program's exit status: 0 when the batch completed, 1 when it stopped with
-// an error. A termination signal (SIGTERM, SIGINT, SIGHUP) ends the batch at
-// a whole line of its output, and then the process, by that signal.
+// Runs the plain form's batch over the parameters (and `text`, when given)
+// with RunWindowlessBatch: a failure is said on standard error as
+// "quotio: FILE: reason"; the exit status is 0 when the batch completed, 1
+// when it stopped with an error. A termination signal (SIGTERM, SIGINT,
+// SIGHUP) ends the batch at a whole line of its output, says so, and then
+// ends the process by that signal; a reader that went away, by SIGPIPE.
 int RunBatchWithoutWindow(const std::vector<std::string>& parameters, BatchText* text = nullptr);

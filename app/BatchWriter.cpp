@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "InOutError.h"
 #include "PosixFile.h"
@@ -41,7 +42,8 @@ BatchWriter::BatchWriter(const std::string& name, const struct stat& input, std:
     fd_ = fd;
     owned_ = true;
   }
-  lineByLine_ = !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode);
+  lineByLine_ = S_ISCHR(st.st_mode) && isatty(fd_);
+  isPipe_ = S_ISFIFO(st.st_mode);
   buffer_.reserve(capacity_);
 }
 
@@ -53,13 +55,44 @@ BatchWriter::~BatchWriter() {
     // Already failing: the first error is the one reported.
   }
   if (owned_) close(fd_);
+  if (stoppable_ >= 0) close(stoppable_);
+}
+
+void BatchWriter::StopWhen(const volatile std::sig_atomic_t* stop) {
+  stop_ = stop;
+  if (stop_ && isPipe_ && stoppable_ < 0) {
+    // A blocking write into a full pipe would hold the process until the
+    // reader reads, deaf to the stop request.
+    stoppable_ = open(("/proc/self/fd/" + std::to_string(fd_)).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+}
+
+void BatchWriter::WriteOut(std::string_view bytes) {
+  if (stoppable_ < 0) {
+    WriteAll(fd_, bytes);
+    return;
+  }
+  while (!bytes.empty()) {
+    const ssize_t n = write(stoppable_, bytes.data(), bytes.size());
+    if (n >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // Only a write that waits gives up: while the reader reads, the batch
+      // ends at a whole line as ever.
+      if (stop_ && *stop_ != 0) throw EInOutError(io::kStopped);
+      pollfd p{stoppable_, POLLOUT, 0};
+      poll(&p, 1, 100);
+    } else if (errno != EINTR) {
+      ThrowErrno(errno);
+    }
+  }
 }
 
 void BatchWriter::Write(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > capacity_) {
     Flush();
     if (bytes.size() > capacity_) {
-      WriteAll(fd_, bytes);
+      WriteOut(bytes);
       return;
     }
   }
@@ -74,7 +107,7 @@ void BatchWriter::EndLine(std::string_view lineEnd) {
 void BatchWriter::Flush() {
   if (buffer_.empty()) return;
   try {
-    WriteAll(fd_, buffer_);
+    WriteOut(buffer_);
   } catch (const EInOutError&) {
     buffer_.clear();  // so that the destructor does not write it again
     throw;
@@ -89,5 +122,7 @@ void BatchWriter::Close() {
   fd_ = -1;
   // close() reports what a network or quota-checked file system noticed
   // only at the end. EINTR leaves the descriptor closed on Linux.
+  if (stoppable_ >= 0) close(stoppable_);
+  stoppable_ = -1;
   if (owned_ && close(fd) != 0 && errno != EINTR) ThrowErrno(errno);
 }

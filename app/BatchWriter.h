@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,19 +30,32 @@ class BatchWriter {
 
   // Appends bytes. Throws EInOutError when a write fails.
   void Write(std::string_view bytes);
-  // Appends the line end (CR LF unless told). A terminal, pipe or socket receives each line as it ends;
-  // a file is written buffer by buffer.
+  // Appends the line end (CR LF unless told). A terminal receives each line
+  // as it ends; a file, pipe or socket is written buffer by buffer (Flush
+  // before waiting for more input).
   void EndLine(std::string_view lineEnd = "\r\n");
+  // Writes out the buffer. Throws EInOutError when that fails.
+  void Flush();
+
+  // From now on a write that waits for a reader (a full pipe nobody reads)
+  // gives up as soon as *stop is non-zero (set by a signal handler), with
+  // EInOutError io::kStopped.
+  void StopWhen(const volatile std::sig_atomic_t* stop);
   // Writes out the buffer and closes the file; standard output stays open.
   // Throws EInOutError when either fails.
   void Close();
 
  private:
-  void Flush();
+  void WriteOut(std::string_view bytes);
 
   int fd_ = -1;
   bool owned_ = false;
   bool lineByLine_ = false;
+  bool isPipe_ = false;
+  // A second, non-blocking description of an output pipe (its own, so the
+  // flag touches no one else's), written while a stop can come; -1 if none.
+  int stoppable_ = -1;
+  const volatile std::sig_atomic_t* stop_ = nullptr;
   std::string buffer_;
   std::size_t capacity_;
 };

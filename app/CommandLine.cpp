@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <cctype>
 #include <string_view>
 #include <utility>
 
@@ -27,7 +28,16 @@ constexpr std::string_view kQtOptionsWithValue[] = {
 constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
 
 // The program's long options; an unambiguous beginning of one stands for it.
-constexpr std::string_view kLongOptions[] = {"--help", "--version", "--batch", "--eval", "--form", "--encoding"};
+constexpr std::string_view kLongOptions[] = {"--help",     "--version", "--batch",      "--eval",
+                                             "--form",     "--encoding", "--terse",     "--interactive"};
+
+// The long option a short one stands for.
+std::string_view LongOfShort(std::string_view name) {
+  if (name == "-h") return "--help";
+  if (name == "-t") return "--terse";
+  if (name == "-i") return "--interactive";
+  return name;
+}
 
 // The long option `name` stands for: itself, or the one it is the beginning
 // of. Empty when it is none, or the beginning of more than one.
@@ -69,7 +79,7 @@ Invocation Failure(std::string error) {
 
 Invocation ParseCommandLine(int argc, const char* const* argv) {
   Invocation result;
-  bool help = false, version = false, batch = false, formGiven = false;
+  bool help = false, version = false, batch = false, interactive = false, formGiven = false;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -108,8 +118,10 @@ Invocation ParseCommandLine(int argc, const char* const* argv) {
         value = std::string(arg.substr(2));
       }
     }
+    name = std::string(LongOfShort(name));
     const bool needsValue = name == "-e" || name == "--eval" || name == "--form" || name == "--encoding";
-    const bool isFlag = name == "--help" || name == "--version" || name == "-b" || name == "--batch";
+    const bool isFlag = name == "--help" || name == "--version" || name == "-b" || name == "--batch" ||
+                        name == "--terse" || name == "--interactive";
     if (!needsValue && !isFlag) return Failure(i18n::Format("invalid option -- '%s'", {name.substr(1)}));
     if (isFlag && value) return Failure(i18n::Format("option '%s' doesn't allow an argument", {name}));
     if (needsValue && !value) {
@@ -120,9 +132,13 @@ Invocation ParseCommandLine(int argc, const char* const* argv) {
     if (name == "--help") help = true;
     else if (name == "--version") version = true;
     else if (name == "-b" || name == "--batch") batch = true;
+    else if (name == "--terse") result.terse = true;
+    else if (name == "--interactive") interactive = true;
     else if (name == "-e" || name == "--eval") result.expressions.push_back(*value);
     else if (name == "--form") {
-      const std::optional<ResultForm> form = ResultFormNamed(*value);
+      std::string word = *value;
+      for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const std::optional<ResultForm> form = ResultFormNamed(word);
       if (!form) return Failure(i18n::Format("invalid form '%s' (calc, frac, tai or decimal)", {*value}));
       result.form = *form;
       formGiven = true;
@@ -135,11 +151,16 @@ Invocation ParseCommandLine(int argc, const char* const* argv) {
   using Mode = Invocation::Mode;
   if (help) result.mode = Mode::Help;
   else if (version) result.mode = Mode::Version;
-  else if (batch && !result.expressions.empty()) return Failure(i18n::Text("-e and -b cannot be used together"));
-  else if (!result.expressions.empty()) {
+  else if (int(batch) + int(interactive) + int(!result.expressions.empty()) > 1)
+    return Failure(i18n::Text("only one of -e, -b and -i can be used"));
+  else if (result.terse && !batch) return Failure(i18n::Text("--terse applies to -b only"));
+  else if (interactive) {
+    if (!result.files.empty()) return Failure(i18n::Format("extra operand '%s' after -i", {result.files.front()}));
+    result.mode = Mode::Interactive;
+  } else if (!result.expressions.empty()) {
     if (!result.files.empty()) return Failure(i18n::Format("extra operand '%s' after -e", {result.files.front()}));
     result.mode = Mode::Evaluate;
-  } else if (formGiven) return Failure(i18n::Text("--form applies to -e only"));
+  } else if (formGiven && !batch) return Failure(i18n::Text("--form applies to -e, -b and -i only"));
   else if (batch) {
     if (result.files.empty()) return Failure(i18n::Text("-b needs an input file ('-' for standard input)"));
     if (result.files.size() > 2) return Failure(i18n::Format("extra operand '%s' after -b IN OUT", {result.files[2]}));

@@ -20,6 +20,7 @@ struct Invocation {
     PlainBatch,  // IN [OUT] [...]: the batch, then the calculator
     Evaluate,    // -e EXPR...: the results on standard output
     Batch,       // -b IN [OUT]: the batch alone
+    Interactive, // -i: expressions read from the terminal, line by line
     Help,        // --help
     Version,     // --version
     Error,       // a command line the program does not understand
@@ -27,12 +28,14 @@ struct Invocation {
   Mode mode = Mode::Window;
   std::vector<std::string> expressions;     // of -e, in order
   ResultForm form = ResultForm::Fraction;   // of --form
+  bool terse = false;                       // -t: the batch's values alone
   std::optional<FileEncoding> encoding;     // of --encoding
   std::vector<std::string> files;           // the operands: file names, "-"
   std::string error;                        // Mode::Error: what is wrong, one line
 };
 
-// Reads argv as main() received it. Options follow the GNU conventions:
+// Reads argv as main() received it. "-h" is "--help"; --form's word may be
+// in any case. Options follow the GNU conventions:
 // "--eval=X", "--eval X", "-eX", "-e X"; "--ev" for "--eval" (any
 // unambiguous beginning); "--" ends the options; "-" alone is an operand. Qt's own options (-platform NAME, -style NAME, -reverse...)
 // are known and left for QApplication. --help and --version win over

@@ -11,47 +11,19 @@
 #include <optional>
 #include <string_view>
 
+#include "CommandLineOutput.h"
 #include "EncodedBatchText.h"
-#include "ErrorBox.h"
-#include "InOutError.h"
+#include "Interactive.h"
 #include "Messages.h"
-#include "PosixFile.h"
-#include "TerminationSignals.h"
 #include "Translate.h"
+#include "WindowlessBatch.h"
+#include "whole_requests.h"
 
 #ifndef QUOTIO_VERSION
 #error "QUOTIO_VERSION must name the project's version"
 #endif
 
 namespace {
-
-constexpr std::string_view kProgram = "quotio";
-
-// Writes all of `bytes` to `fd`; false when that fails.
-bool WriteOut(int fd, std::string_view bytes) {
-  try {
-    WriteAll(fd, bytes);
-    return true;
-  } catch (const EInOutError&) {
-    return false;
-  }
-}
-
-// "quotio: " and the text, as a line on standard error.
-void Complain(const std::string& text) {
-  WriteOut(STDERR_FILENO, std::string(kProgram) + ": " + text + "\n");
-}
-
-// A CP932 message, in the user's language and the encoding of the terminal
-// (the locale's).
-std::string ForTerminal(std::string_view cp932) {
-  if (auto translated = i18n::MessageTranslation(cp932))
-    return ConvertText(*translated, FileEncoding::Utf8, LocaleFileEncoding());
-  return ConvertText(cp932, FileEncoding::Cp932, LocaleFileEncoding());
-}
-
-// The user's name for a file of the batch: "-" for a standard stream.
-std::string Shown(const std::string& name) { return name.empty() ? "-" : name; }
 
 // The warning for an input file that is not valid in the encoding read.
 void WarnInvalidInput(const std::string& file, FileEncoding read, std::optional<FileEncoding> seemsToBe) {
@@ -60,11 +32,11 @@ void WarnInvalidInput(const std::string& file, FileEncoding read, std::optional<
     for (char& c : option) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     Complain(i18n::Format("%s: warning: not valid %s text; the file seems to be %s (read it with --encoding %s); "
                           "what cannot be read shows as a replacement character",
-                          {Shown(file), FileEncodingName(read), FileEncodingName(*seemsToBe), option}));
+                          {ShownFileName(file), FileEncodingName(read), FileEncodingName(*seemsToBe), option}));
   } else {
     Complain(i18n::Format("%s: warning: not valid %s text; the file seems to be neither UTF-8 nor CP932; "
                           "what cannot be read shows as a replacement character",
-                          {Shown(file), FileEncodingName(read)}));
+                          {ShownFileName(file), FileEncodingName(read)}));
   }
 }
 
@@ -94,16 +66,15 @@ int Evaluations(const Invocation& invocation) {
   const FileEncoding encoding = invocation.encoding.value_or(LocaleFileEncoding());
   int status = 0;
   for (const std::string& expression : invocation.expressions) {
-    std::string text;
-    if (EvaluateInForm(ConvertText(expression, encoding, FileEncoding::Cp932), invocation.form, text)) {
-      if (!WriteOut(STDOUT_FILENO, ConvertText(text, FileEncoding::Cp932, encoding) + "\n")) {
+    WholeEvaluation value = EvaluateWhole(ConvertText(expression, encoding, FileEncoding::Cp932), invocation.form);
+    if (value.ok) {
+      if (!WriteOut(STDOUT_FILENO, ValueText(value.text, invocation.encoding) + "\n")) {
         Complain(i18n::Format("standard output: %s", {std::strerror(errno)}));
         return 1;
       }
     } else {
-      if (text.empty()) text = msg::kUnknownError;
       // The expression as the terminal shows it, whatever --encoding read it as.
-      Complain(ConvertText(expression, encoding, LocaleFileEncoding()) + ": " + ForTerminal(text));
+      Complain(ConvertText(expression, encoding, LocaleFileEncoding()) + ": " + ForTerminal(FailureText(value)));
       status = 1;
     }
   }
@@ -111,34 +82,16 @@ int Evaluations(const Invocation& invocation) {
 }
 
 int WindowlessBatch(const Invocation& invocation) {
-  // "-" names a standard stream, which RunBatch calls by the empty name.
-  std::vector<std::string> files;
-  for (const std::string& file : invocation.files) files.push_back(file == "-" ? std::string() : file);
-  if (files.size() < 2) files.emplace_back();
-  const std::unique_ptr<BatchText> text =
-      TextOfFiles<TranslatedBatchText>(invocation.encoding.value_or(LocaleFileEncoding()), "\n", files[0]);
-  // A termination signal ends the batch at a whole line, then the process by
-  // that signal.
-  RecordTerminationSignals();
-  try {
-    RunBatch(files, text.get(), TerminationSignalFlag());
-    EndBySignalReceived();
-    return 0;
-  } catch (const EInOutError& e) {
-    // The reader of a pipe went away (`quotio -b in - | head`): end as every
-    // filter does, by the signal and without a word, as -e does too.
-    if (e.code() == io::kBrokenPipe) {
-      std::signal(SIGPIPE, SIG_DFL);
-      std::raise(SIGPIPE);
-    }
-    Complain(Shown(e.file()) + ": " + ForTerminal(ErrorBoxText(e.message())));
-  } catch (const Exception& e) {
-    Complain(ForTerminal(ErrorBoxText(e.message())));
-  } catch (const std::exception& e) {
-    Complain(e.what());
-  }
-  EndBySignalReceived();
-  return 1;
+  const std::string input = invocation.files.empty() || invocation.files[0] == "-" ? "" : invocation.files[0];
+  const FileEncoding encoding = invocation.encoding.value_or(LocaleFileEncoding());
+  const std::unique_ptr<BatchText> text = TextOfFiles<TranslatedBatchText>(encoding, "\n", input);
+  BatchOptions options;
+  options.whole = true;
+  options.form = invocation.form;
+  options.terse = invocation.terse;
+  options.byteOrderMark = true;
+  options.plainEllipsis = !invocation.encoding && !LocaleHasEllipsis();
+  return RunWindowlessBatch(invocation.files, *text, options);
 }
 
 }  // namespace
@@ -146,47 +99,80 @@ int WindowlessBatch(const Invocation& invocation) {
 std::string HelpText() {
   return i18n::Text(R"(Usage: quotio [OPTION]... [IN [OUT]]
   or:  quotio -e EXPR [-e EXPR]... [--form FORM]
-  or:  quotio -b IN [OUT]
+  or:  quotio -b [-t] [--form FORM] IN [OUT]
+  or:  quotio -i [--form FORM]
 Calculate exactly with fractions: integers, fractions and decimals, with
-+ - * / ^ and parentheses, to a thousand digits.
++ - * / ^ and parentheses.
 
-Without operands, quotio opens the calculator window. With IN [OUT] it first
-evaluates the file IN line by line into the file OUT (standard output when
-OUT is missing) and then opens the window; the files are CP932 text and
-every output line ends with CR LF.
+Without operands, quotio opens the calculator window (at a terminal with no
+display: the interactive mode). With IN [OUT] it first evaluates the file IN
+line by line into the file OUT (standard output when OUT is missing or '-')
+and then opens the window; the files are CP932 text and every output line
+ends with CR LF.
 
   -e, --eval=EXPR       print the value of the expression EXPR on its own
                           line; may be given more than once; no window
-      --form=FORM       the form of the values of -e: calc (the reduced
-                          fraction, the default), frac (a decimal of 15
-                          significant digits), tai (a mixed number) or
-                          decimal (the exact decimal expansion, cut after
-                          100 characters)
+      --form=FORM       the form of the values of -e, -b and -i: calc (the
+                          reduced fraction, the default), frac (a decimal of
+                          15 significant digits, with the locale's decimal
+                          separator), tai (a mixed number) or decimal (the
+                          exact decimal expansion, cut after 100
+                          characters); any case
   -b, --batch IN [OUT]  evaluate the file IN line by line into the file OUT,
                           without a window; '-' (or a missing OUT) is
                           standard input or output; lines end with LF
+  -t, --terse           with -b: the values alone, one output line for every
+                          input line (an empty one for a blank line or a
+                          comment), so that `paste IN OUT` pairs them
+  -i, --interactive     read expressions from the terminal with line editing
+                          and print each value; the history is kept in
+                          $XDG_STATE_HOME/quotio/history; end with Ctrl-D or
+                          'quit'
       --encoding=ENC    the encoding of files and text: cp932 or utf-8;
-                          -e and -b follow the locale, IN OUT is cp932
-      --help            display this help and exit
+                          -e, -b and -i follow the locale, IN OUT is cp932
+  -h, --help            display this help and exit
       --version         output version information and exit
 
-Each line of a batch input is either a comment, starting with '#', which is
-copied to the output, or an expression, written as "EXPR = VALUE" with the
-reduced fraction or the message of what failed. Blank lines are skipped.
-An input that is not valid text in its encoding gets a warning that names
-the encoding it seems to be in.
+Expressions:
+  Numbers are integers (12), decimals (0.25) and fractions (2/3); the
+  operators are + - * / and ^ (a power with an integer exponent), with
+  parentheses. ^ binds tightest and groups from the right, then * and /,
+  then + and -; a sign applies after the power (-2^2 is -4). A fraction
+  written without blanks is one number, which binds tighter than ^:
+  2/3^2 is (2/3)^2 = 4/9, but 2 / 3^2 is 2/9; 10^20/3 is 10 to the power
+  20/3 and fails, (10^20)/3 or 10^20 / 3 is 100000000000000000000/3.
+  Blanks (spaces) may stand between numbers and operators; any other
+  character, a tab included, is an error. A numerator or denominator holds
+  up to 1000 digits, and a product fails when its two factors together
+  have about 1000 digits or more, whatever the product's own length:
+  10^997 works, 10^998 fails.
+
+With -b, each line of the input is a comment, starting with '#', copied to
+the output as it is, or an expression, written as "EXPR = VALUE": the line
+without its leading blanks, then the value or the message of what failed.
+Blank lines are skipped (kept as empty lines with -t). A UTF-8 byte-order
+mark at the start is skipped; UTF-16 input is refused. An input that is not
+valid text in its encoding gets a warning that names the encoding it seems
+to be in. --form frac writes the locale's decimal separator (a comma in
+some locales): for a point in scripts, run with LC_ALL=C or use
+--form decimal.
 
 Exit status:
- 0  if everything was evaluated,
- 1  if an expression of -e failed (its message goes to standard error, the
-    others still print), the batch stopped at an error reading or writing a
-    file, or no display was found for the window,
+ 0  if every expression was evaluated (-e, -b), the batch of IN [OUT] ran to
+    its end, or the interactive mode ended;
+ 1  if an expression of -e or a line of -b failed (its message goes to
+    standard error, or takes the line's value place; the others still
+    print), a file could not be read or written, or no display was found
+    for the window;
  2  if the command line was wrong.
+A batch cut by SIGTERM, SIGINT or SIGHUP says at which line and ends by
+that signal; one whose reader went away ends by SIGPIPE.
 
 Examples:
   quotio -e '(2/3)^100'             the exact power
   quotio --form decimal -e 1/7      0.142857142857...
   quotio -b - - < sums.txt          a batch through a pipe
+  quotio -b -t in.txt | paste in.txt -   each line beside its value
 )");
 }
 
@@ -206,6 +192,8 @@ int RunWithoutWindow(const Invocation& invocation) {
       return Evaluations(invocation);
     case Mode::Batch:
       return WindowlessBatch(invocation);
+    case Mode::Interactive:
+      return RunInteractive(invocation);
     case Mode::Error:
     default:
       Complain(invocation.error);

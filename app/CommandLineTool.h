@@ -12,10 +12,12 @@
 // The text of --help, which the man page is also made from.
 std::string HelpText();
 
-// Runs an invocation of mode Help, Version, Error, Evaluate or Batch and
-// returns the exit status: 0 success; 1 when an expression failed, the
-// batch stopped with an error or standard output could not be written; 2
-// for a command line in error (the one line and a hint on standard error).
+// Runs an invocation of mode Help, Version, Error, Evaluate, Batch or
+// Interactive and returns the exit status: 0 success; 1 when an expression
+// of -e or a line of -b failed (unread text after the expression and a zero
+// denominator are failures here), the batch stopped with an error or
+// standard output could not be written; 2 for a command line in error (the
+// one line and a hint on standard error).
 // Call setlocale(LC_ALL, "") first: the locale gives the encoding and the
 // decimal separator of the floating form.
 int RunWithoutWindow(const Invocation& invocation);

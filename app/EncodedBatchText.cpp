@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ConvertInPlace.h"
+
 EncodedBatchText::EncodedBatchText(FileEncoding encoding, std::string lineEnd, InvalidInput onInvalidInput)
     : encoding_(encoding), lineEnd_(std::move(lineEnd)), onInvalidInput_(std::move(onInvalidInput)) {}
 
@@ -12,9 +14,8 @@ void EncodedBatchText::ReadLine(std::string& line) {
   line = ConvertText(line, encoding_, encoding_);
 }
 
-std::optional<std::string> EncodedBatchText::Evaluated(const std::string& echo) {
-  if (encoding_ == FileEncoding::Cp932) return std::nullopt;
-  return ConvertText(echo, encoding_, FileEncoding::Cp932);
+void EncodedBatchText::ToEvaluated(std::string& echo) {
+  if (encoding_ == FileEncoding::Utf8) Utf8ToCp932InPlace(echo);
 }
 
 std::string EncodedBatchText::Output(const std::string& cp932) {

@@ -25,7 +25,7 @@ class EncodedBatchText : public BatchText {
   // invalid one has its unreadable bytes replaced ("?" in CP932, U+FFFD in
   // UTF-8) in both.
   void ReadLine(std::string& line) override;
-  std::optional<std::string> Evaluated(const std::string& echo) override;
+  void ToEvaluated(std::string& echo) override;
   std::string Output(const std::string& cp932) override;
   std::string_view LineEnd() const override { return lineEnd_; }
 

@@ -3,6 +3,8 @@
 // the interactive calculator until its window is closed. Without a display
 // it runs only the batch, on the command line. Its options (-e, -b, --help
 // and the others) make it a command-line tool that never opens a window.
+#include <unistd.h>
+
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
@@ -20,11 +22,17 @@
 #include "FirstWindow.h"
 #include "Fonts.h"
 #include "Help.h"
+#include "Interactive.h"
 #include "Messages.h"
 #include "Quotiol.h"
 #include "TerminationSignals.h"
 #include "Translate.h"
 #include "Translated.h"
+#include "WindowlessBatch.h"
+
+namespace {
+int RunWindow(int argc, char** argv, const Invocation& invocation);
+}  // namespace
 
 int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard stream must not be taken
@@ -45,13 +53,31 @@ int main(int argc, char** argv) {
   // before QApplication, as it also settles the platform Qt loads (X11 or
   // Wayland, whichever works here).
   if (!DisplayAvailable(argc, argv)) {
+    std::setlocale(LC_ALL, "");  // the encoding of the messages
     if (invocation.mode == Mode::PlainBatch) {
       return RunBatchWithoutWindow(invocation.files, PlainBatchText(invocation).get());
     }
+    // At a terminal with no display, the calculator is the interactive one.
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return RunInteractive(invocation);
     std::fprintf(stderr, "quotio: %s\n",
                  i18n::Text("no display available for the window (see quotio --help for use without one)").c_str());
     return 1;
   }
+  const int status = RunWindow(argc, argv, invocation);
+  // A batch that a termination signal cut before the window came up: said
+  // after the window's objects have gone (the settings saved), and the
+  // process ends by that signal, as a windowless batch does.
+  const BatchOutcome& batch = LastBatchOutcome();
+  if (batch.cutBySignal != 0) {
+    ReportBatchCut(invocation.files.empty() ? std::string() : invocation.files[0], batch.cutBySignal);
+    EndBySignalReceived();
+  }
+  return status;
+}
+
+namespace {
+
+int RunWindow(int argc, char** argv, const Invocation& invocation) {
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   try {
     // The title shows on the task bar and as the caption of every error box.
@@ -61,7 +87,11 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(u"org.quotio.quotio"_qs);
     SetApplicationHelpFile(HelpFileInUsersLanguage(u"quotio.html"_qs));
     InstallFontSubstitutions();
-    SetCommandLineParameters(invocation.files);
+    // "-" is a standard stream, which the batch calls by the empty name.
+    std::vector<std::string> files = invocation.files;
+    for (std::string& file : files)
+      if (file == "-") file.clear();
+    SetCommandLineParameters(std::move(files));
     SetCommandLineBatchText(PlainBatchText(invocation));
     QuitOnTerminationSignals();  // a logout still saves the settings
 
@@ -92,3 +122,5 @@ int main(int argc, char** argv) {
     return 1;
   }
 }
+
+}  // namespace

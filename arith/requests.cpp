@@ -2,10 +2,9 @@
 
 #include "Eval.h"
 #include "lrat.h"
+#include "whole_requests.h"
 
-namespace {
-
-std::string Written(const TLoRational& x, ResultForm form) {
+std::string WrittenInForm(const TLoRational& x, ResultForm form) {
   switch (form) {
     case ResultForm::Fraction: return x.ToText();
     case ResultForm::Float: return x.ToFloatText();
@@ -14,6 +13,8 @@ std::string Written(const TLoRational& x, ResultForm form) {
   }
   return {};
 }
+
+namespace {
 
 // Evaluates `text` with ";" appended (in place: the stream reads that
 // storage) into a fresh value and writes it in `form`. Every failure of the
@@ -29,7 +30,7 @@ std::string EvaluateOwned(std::string&& text, ResultForm form, bool& ok) {
       text.push_back(';');
       StringStream stream(std::move(text));
       ParseExpression(x, stream);
-      result = Written(x, form);
+      result = WrittenInForm(x, form);
       ok = true;
     } catch (const Exception& e) {
       result = e.message();

@@ -59,7 +59,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quotio.org/)
 
 set(CPACK_DEBIAN_QUOTIO_PACKAGE_NAME quotio)
 set(CPACK_DEBIAN_QUOTIO_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_QUOTIO_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
+# libedit2: the line editing of `quotio -i` (dpkg-shlibdeps finds it too).
+set(CPACK_DEBIAN_QUOTIO_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, libedit2")
 # xdg-open shows the help page in the desktop's own browser (the package names
 # none: a desktop has one, and a box says what is missing where none is);
 # Wayland desktops run the window natively with Qt's Wayland plugin (without

@@ -12,6 +12,7 @@ build_packages=(
   libgmp-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libfontconfig-dev  # the font configuration is loaded ahead of the first window
+  libedit-dev  # line editing and history of the interactive mode (quotio -i)
   libdbus-1-dev  # the service reaches the bus library under QtDBus (its watch functions, limits)
   qt6-wayland  # the window runs natively on Wayland (`make run` in a Wayland session)
   help2man  # the man pages, made from the programs' --help and --version

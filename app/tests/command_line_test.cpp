@@ -112,20 +112,22 @@ TEST_F(CommandLineTest, WindowlessFormsNeverOpenTheWindow) {
        "0." + std::string(98, '3') + "\x81\x63\n", ""},
       {{"-e", "1/2", "-e", "1/0", "-e", ""}, "", 1, "1/2\n",
        "quotio: 1/0: Division by 0\nquotio: : A number is missing\n"},
-      {{"-b", "-", "-"}, kUtf8Lines, 0, results, ""},
-      {{"--batch", "utf8.txt"}, "", 0, results, ""},
-      {{"-b", "utf8.txt", "out.txt"}, "", 0, "", "", "out.txt", results},
-      {{"-b", "-", "out.txt"}, kUtf8Lines, 0, "", "", "out.txt", results},
-      {{"-b", "utf8.txt", "--encoding=utf-8", "-"}, "", 0, results, ""},
+      // The batch's 1/0 fails: status 1 with every line written.
+      {{"-b", "-", "-"}, kUtf8Lines, 1, results, ""},
+      {{"--batch", "utf8.txt"}, "", 1, results, ""},
+      {{"-b", "utf8.txt", "out.txt"}, "", 1, "", "", "out.txt", results},
+      {{"-b", "-", "out.txt"}, kUtf8Lines, 1, "", "", "out.txt", results},
+      {{"-b", "utf8.txt", "--encoding=utf-8", "-"}, "", 1, results, ""},
       // Read with the wrong encoding: a warning, and output all in one.
       {{"-b", "cp932.txt"}, "", 0, "# \uFFFD\uFFFD\uFFFDv\n1/2+1/3 = 5/6\n",
        "quotio: cp932.txt: warning: not valid UTF-8 text; the file seems to be CP932 (read it with --encoding "
        "cp932); what cannot be read shows as a replacement character\n"},
       {{"-b", "cp932.txt", "--encoding", "cp932"}, "", 0, "# \x8D\x87\x8C\x76\n1/2+1/3 = 5/6\n", ""},
-      {{"-b", "nosuch.txt", "out.txt"}, "", 1, "", "quotio: nosuch.txt: File not found.\n",
+      // File errors in words: the program, the file, the reason.
+      {{"-b", "nosuch.txt", "out.txt"}, "", 1, "", "quotio: nosuch.txt: No such file or directory\n",
        "out.txt", "<missing>"},
-      {{"-b", "utf8.txt", "."}, "", 1, "", "quotio: .: Access to the file was denied.\n"},
-      {{"-b", "utf8.txt", "utf8.txt"}, "", 1, "", "quotio: utf8.txt: Input/output error (32)\n", "utf8.txt", kUtf8Lines},
+      {{"-b", "utf8.txt", "."}, "", 1, "", "quotio: .: Is a directory\n"},
+      {{"-b", "utf8.txt", "utf8.txt"}, "", 1, "", "quotio: utf8.txt: is both the input and the output; nothing was written\n", "utf8.txt", kUtf8Lines},
       {{"--bogus"}, "", 2, "", "quotio: unrecognized option '--bogus'\n" + hint},
       {{"-x", "in.txt"}, "", 2, "", "quotio: invalid option -- 'x'\n" + hint},
       {{"--form", "hex", "-e", "1"}, "", 2, "", "quotio: invalid form 'hex' (calc, frac, tai or decimal)\n" + hint},
@@ -165,17 +167,146 @@ TEST_F(CommandLineTest, WindowlessFormsNeverOpenTheWindow) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
+// What a script relies on: no part of a text taken for the whole, no failure
+// with status 0, the values alone when asked, file errors in words. Each
+// row runs the real program without a display.
+TEST_F(CommandLineTest, NeverReportsSuccessFalsely) {
+  write("in.txt", "1/2\n");
+  write("sums.txt", "# sums\n1/2+1/3\n\n  2 (3)\n0^-1\n\n");
+  // The calculator's messages in English: the test runs in C locales.
+  const std::string zero = "Division by 0";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    int exitCode;
+    std::string out, err;
+    const char* locale = "C.UTF-8";
+  };
+  const Case cases[] = {
+      // Unread text: the column where reading stopped, and the rest.
+      {{"-e", "1 2"}, "", 1, "", "quotio: 1 2: unread text at column 3: '2'\n"},
+      {{"-e", "1,5"}, "", 1, "", "quotio: 1,5: unread text at column 2: ',5'\n"},
+      {{"-e", "1/2x"}, "", 1, "", "quotio: 1/2x: unread text at column 4: 'x'\n"},
+      {{"-e", "1e3"}, "", 1, "", "quotio: 1e3: unread text at column 2: 'e3'\n"},
+      {{"-e", "2(3)"}, "", 1, "", "quotio: 2(3): unread text at column 2: '(3)'\n"},
+      {{"-e", "1+2)"}, "", 1, "", "quotio: 1+2): unread text at column 4: ')'\n"},
+      {{"-e", "2\t+3"}, "", 1, "", "quotio: 2\t+3: unread text at column 2: '\t+3'\n"},
+      {{"-e", "1;2", "-e", " 1 + 2  "}, "", 1, "3\n", "quotio: 1;2: unread text at column 2: ';2'\n"},
+      {{"-e", "1+(" + std::string(100, '1')}, "", 1, "", "quotio: 1+(" + std::string(100, '1') + ": " +
+                                                             "The parentheses do not match\n"},
+      // A zero denominator fails in every form, on standard error.
+      {{"-e", "0^-1"}, "", 1, "", "quotio: 0^-1: " + zero + "\n"},
+      {{"--form", "frac", "-e", "0^-1"}, "", 1, "", "quotio: 0^-1: " + zero + "\n"},
+      {{"--form", "decimal", "-e", "0^-3"}, "", 1, "", "quotio: 0^-3: " + zero + "\n"},
+      // -b: a failing line makes the status 1; the message is its value.
+      {{"-b", "-"}, "1/0\n", 1, "1/0 = " + zero + "\n", ""},
+      {{"-b", "-"}, "1/2x\n1/2\n", 1, "1/2x = unread text at column 4: 'x'\n1/2 = 1/2\n", ""},
+      {{"-b", "in.txt"}, "", 0, "1/2 = 1/2\n", ""},
+      // A UTF-8 byte-order mark is skipped, before a comment too; UTF-16 is refused.
+      {{"-b", "-"}, "\xEF\xBB\xBF" "1/2+1/3\n", 0, "1/2+1/3 = 5/6\n", ""},
+      {{"-b", "-"}, "\xEF\xBB\xBF# c\n1\n", 0, "# c\n1 = 1\n", ""},
+      {{"-b", "-"}, "\xEF\xBC\x91\n", 1, "\xEF\xBC\x91 = A number is missing\n", ""},  // "１": not a mark
+      {{"-b", "-"}, std::string("\xFF\xFE" "1\0/\0" "2\0\n\0", 10), 1, "",
+       "quotio: -: is UTF-16 text, which quotio does not read; convert it first (iconv -f UTF-16 -t UTF-8)\n"},
+      // --form and --terse: one output line for every input line.
+      {{"-b", "--form", "decimal", "-"}, "1/8\n", 0, "1/8 = 0.125\n", ""},
+      {{"-b", "-t", "sums.txt"}, "", 1, "\n5/6\n\n" "unread text at column 3: '(3)'\n" + zero + "\n\n", ""},
+      {{"--batch", "--terse", "--form=TAI", "-"}, "\n\n7/2", 0, "\n\n3+1/2\n", ""},
+      // Small ones: -h, a form in any case, "..." where the locale has no "…".
+      {{"--form", "FRAC", "-e", "1/4"}, "", 0, "0.25\n", ""},
+      {{"--form", "decimal", "-e", "1/3"}, "", 0, "0." + std::string(98, '3') + "...\n", "", "C"},
+      {{"-b", "--form", "decimal", "-"}, "1/3\n", 0, "1/3 = 0." + std::string(98, '3') + "...\n", "", "C"},
+      {{"-t", "-e", "1"}, "", 2, "", "quotio: --terse applies to -b only\nTry 'quotio --help' for more information.\n"},
+      // The plain form without a display: the forgotten -e, '-' as a
+      // standard stream, file errors in words.
+      {{"1/2+1/3"}, "", 1, "",
+       "quotio: 1/2+1/3: the folder '1/2+1' does not exist\n"
+       "quotio: to evaluate it as an expression, run: quotio -e '1/2+1/3'\n"},
+      {{"2024"}, "", 1, "",
+       "quotio: 2024: No such file or directory\n"
+       "quotio: to evaluate it as an expression, run: quotio -e '2024'\n"},
+      {{"-", "-"}, "1/2+1/3\r\n", 0, "1/2+1/3 = 5/6\r\n", ""},
+      {{"in.txt", "nodir/out.txt"}, "", 1, "", "quotio: nodir/out.txt: the folder 'nodir' does not exist\n"},
+      {{"-b", "in.txt", "nodir/out.txt"}, "", 1, "", "quotio: nodir/out.txt: the folder 'nodir' does not exist\n"},
+      {{".", "out.txt"}, "", 1, "", "quotio: .: Is a directory\n"},
+      {{"in.txt", "in.txt"}, "", 1, "", "quotio: in.txt: is both the input and the output; nothing was written\n"},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const auto& a : c.arguments) trace += a + " ";
+    SCOPED_TRACE(trace);
+    env.insert("LC_ALL", c.locale);
+    const Outcome r = run(c.arguments, c.input);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_FALSE(QFile::exists(path("-")));
+  EXPECT_EQ(read("in.txt"), "1/2\n");
+
+  // The help says what each status means and what an expression is.
+  env.insert("LC_ALL", "C.UTF-8");
+  const Outcome help = run({"-h"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* part : {"Expressions:", "2/3^2 is (2/3)^2 = 4/9", "10^998 fails", "Exit status:", " 0  if",
+                           " 1  if", " 2  if", "LC_ALL=C", "--terse", "--interactive"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+// Japanese messages: the calculator's own and the C library's reasons, in
+// the locale's UTF-8.
+TEST_F(CommandLineTest, MessagesInAJapaneseLocale) {
+  env.insert("LC_ALL", "ja_JP.UTF-8");
+  const Outcome e = run({"-e", "1/0"});
+  EXPECT_EQ(e.exitCode, 1);
+  EXPECT_EQ(e.err, "quotio: 1/0: " + U(msg::kZeroDenominator) + "\n");
+  const Outcome b = run({"-b", "nosuch.txt"});
+  EXPECT_EQ(b.exitCode, 1);
+  EXPECT_TRUE(b.err.starts_with("quotio: nosuch.txt: ")) << b.err;
+  EXPECT_TRUE(IsValidText(b.err, FileEncoding::Utf8)) << b.err;
+}
+
+// A program that talks to quotio through pipes gets each answer as soon as
+// its line is complete, while its input stays open.
+TEST_F(CommandLineTest, AnswersThroughPipesAsEachLineEnds) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-b", "-"},
+                                                     std::vector<std::string>{"-", "-"}}) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    QStringList args;
+    for (const auto& a : arguments) args << QString::fromStdString(a);
+    process.start(path("quotio"), args);
+    ASSERT_TRUE(process.waitForStarted(10000));
+    QByteArray answers;
+    for (const char* line : {"1/2+1/3\n", "2^10\n"}) {
+      process.write(line);
+      const QByteArray before = answers;
+      while (answers.count('\n') == before.count('\n') && process.waitForReadyRead(30000))
+        answers += process.readAllStandardOutput();
+    }
+    EXPECT_EQ(answers.replace("\r", ""), "1/2+1/3 = 5/6\n2^10 = 1024\n");
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+  }
+}
+
 // A reader that leaves early (`| head`) ends the batch as it ends any filter:
 // by the signal, without a message.
 TEST_F(CommandLineTest, BatchIntoAClosedPipeEndsQuietly) {
   std::string lines;
   for (int i = 0; i < 50000; ++i) lines += "1/3\n";  // more than a pipe holds
   write("many.txt", lines);
-  const Outcome r = run({"-c", "{ ./quotio -b many.txt - 2>err.txt; echo $? >status.txt; } | head -c 1 >/dev/null"},
-                        "", "/bin/sh");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(read("status.txt"), "141\n");
-  EXPECT_EQ(read("err.txt"), "");
+  // -b, and the plain form without a display: one runner, one behaviour.
+  for (const char* command : {"{ ./quotio -b many.txt - 2>err.txt; echo $? >status.txt; } | head -c 1 >/dev/null",
+                              "{ ./quotio many.txt 2>err.txt; echo $? >status.txt; } | head -c 1 >/dev/null"}) {
+    SCOPED_TRACE(command);
+    const Outcome r = run({"-c", command}, "", "/bin/sh");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(read("status.txt"), "141\n");
+    EXPECT_EQ(read("err.txt"), "");
+  }
 }
 
 // Without a display: the window cannot come up and says so; the plain form
@@ -261,6 +392,13 @@ TEST(ParseCommandLine, ModesOperandsAndQtOptions) {
       {{"-e", "1", "file"}, Mode::Error, {"file"}, {"1"}},
       {{"--form", "tai", "in"}, Mode::Error, {"in"}},
       {{"-bx"}, Mode::Error, {}},
+      {{"-h"}, Mode::Help, {}},
+      {{"-i", "--form", "DECIMAL"}, Mode::Interactive, {}},
+      {{"--inter"}, Mode::Interactive, {}},
+      {{"-b", "-t", "--form", "Frac", "in"}, Mode::Batch, {"in"}},
+      {{"-i", "x"}, Mode::Error, {"x"}},
+      {{"-i", "-e", "1"}, Mode::Error, {}, {"1"}},
+      {{"-t", "in"}, Mode::Error, {"in"}},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"quotio"};

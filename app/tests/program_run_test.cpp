@@ -1,6 +1,8 @@
 // The real program's ends: a termination signal while an error box is up,
 // and the batch mode on a machine without a display.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,7 +142,10 @@ TEST(TerminationSignal, EndsABoxOpenedLaterAndTheMainLoop) {
 TEST_F(ProgramTest, BatchRunsWithoutADisplay) {
   WriteFile(path("in.txt"), "# sum\r\n1/2+1/3\r\n");
   const QByteArray results = "# sum\r\n1/2+1/3 = 5/6\r\n";
-  const QByteArray notFound = QByteArray::fromStdString(Utf8(msg::kIoFileNotFound)) + ".\n";
+  // The windowless runner's words: program, file, the reason (the C
+  // library's, in the locale set here).
+  env.insert("LC_ALL", "C.UTF-8");
+  const QByteArray notFound = "quotio: missing.txt: No such file or directory\n";
   struct Case {
     const char* name;
     QStringList arguments;
@@ -152,7 +157,9 @@ TEST_F(ProgramTest, BatchRunsWithoutADisplay) {
       {"output file", {"in.txt", "out.txt", "ignored"}, "", 0, results, "", ""},
       {"standard output", {"in.txt"}, "", 0, "<missing>", results, ""},
       {"missing input", {"missing.txt", "out.txt"}, "", 1, "<missing>", "", notFound},
-      {"same file twice", {"in.txt", "in.txt"}, "", 1, "<missing>", "", "I/O エラー (32)\n"},
+      {"same file twice", {"in.txt", "in.txt"}, "", 1, "<missing>", "",
+       "quotio: in.txt: is both the input and the output; nothing was written\n"},
+      {"standard streams", {"-", "-"}, "", 0, "<missing>", "", ""},
       {"X11 asked for, no server", {"in.txt", "out.txt"}, "xcb", 0, results, "", ""},
   };
   for (const auto& c : cases) {
@@ -165,6 +172,7 @@ TEST_F(ProgramTest, BatchRunsWithoutADisplay) {
     }
     process.setWorkingDirectory(dir.path());
     start(c.arguments);
+    process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), c.exitCode);
@@ -174,13 +182,15 @@ TEST_F(ProgramTest, BatchRunsWithoutADisplay) {
     EXPECT_FALSE(QFile::exists(path("quotio.ini"))) << "no window, no settings";
   }
   EXPECT_EQ(ReadFile(path("in.txt")), "# sum\r\n1/2+1/3\r\n");
+  EXPECT_FALSE(QFile::exists(path("-"))) << "'-' is a standard stream, not a file";
 }
 
 // A termination signal ends a batch that would run on (endless input from
 // /dev/zero, whose bytes are all skipped as blanks) or for long (a million
 // lines), with and without a window: promptly, the output ending at a whole
-// line. With the window the program then ends as on a close (settings
-// saved, status 0); without, the process ends by the signal.
+// line, and says at which line it was cut. With the window the program
+// first saves its settings as on a close; either way the process then ends
+// by the signal.
 TEST_F(ProgramTest, TerminationSignalEndsABatch) {
   QByteArray lines;
   for (int i = 0; i < 1000000; ++i) lines += "1/2+1/3\r\n";
@@ -221,14 +231,17 @@ TEST_F(ProgramTest, TerminationSignalEndsABatch) {
     ASSERT_EQ(process.state(), QProcess::Running) << "the batch ended on its own";
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(5000)) << "the signal did not end the batch";
-    if (c.window) {
-      EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-      EXPECT_EQ(process.exitCode(), 0);
-      EXPECT_TRUE(QFile::exists(path("quotio.ini"))) << "the settings are saved as on a close";
-    } else {
-      EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ends by the signal";
-    }
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ends by the signal";
+    if (c.window) EXPECT_TRUE(QFile::exists(path("quotio.ini"))) << "the settings are saved as on a close";
     const QByteArray out = ReadFile(path("out.txt"));
+    // The line it was cut at is the one after the last complete output line.
+    const QByteArray err = process.readAllStandardError();
+    const QByteArray said = QByteArray("quotio: ") + c.input + ": the batch was cut by SIGTERM at line ";
+    EXPECT_TRUE(err.startsWith(said)) << err.toStdString();
+    if (!endless) {
+      EXPECT_EQ(err.mid(said.size()).split(';').front().toLongLong(),
+                out.count('\n') + 1) << err.toStdString();
+    }
     if (endless) {
       EXPECT_EQ(out, "");
     } else {
@@ -241,6 +254,99 @@ TEST_F(ProgramTest, TerminationSignalEndsABatch) {
   }
 }
 
+// A batch writing into a pipe that nobody reads waits for the reader; a
+// termination signal still ends it, by that signal, and it says where.
+TEST_F(ProgramTest, TerminationSignalEndsABatchIntoAPipeNobodyReads) {
+  QByteArray lines;
+  for (int i = 0; i < 100000; ++i) lines += "1/3\n";  // more than a pipe holds
+  WriteFile(path("many.txt"), lines);
+  for (const char* option : {"-b", ""}) {
+    SCOPED_TRACE(option);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const QByteArray programPath = QFile::encodeName(program());
+    const QByteArray inPath = QFile::encodeName(path("many.txt"));
+    const QByteArray errPath = QFile::encodeName(path("err.txt"));
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(pipeFds[1], STDOUT_FILENO);
+      close(pipeFds[0]);
+      close(pipeFds[1]);
+      const int err = open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, STDERR_FILENO);
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) unsetenv(name);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      if (*option) {
+        execl(programPath.constData(), programPath.constData(), option, inPath.constData(), "-", nullptr);
+      } else {
+        execl(programPath.constData(), programPath.constData(), inPath.constData(), "-", nullptr);
+      }
+      _exit(127);
+    }
+    close(pipeFds[1]);
+    // The pipe is full and the handler in place: the batch waits on its reader.
+    int pending = 0;
+    for (int i = 0; i < 600 && !(Catches(child, SIGTERM) && pending >= 65536); ++i) {
+      usleep(50 * 1000);
+      ioctl(pipeFds[0], FIONREAD, &pending);
+    }
+    ASSERT_GE(pending, 65536) << "the pipe never filled";
+    ::kill(child, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+      ended = waitpid(child, &status, WNOHANG) == child;
+      if (!ended) usleep(50 * 1000);
+    }
+    if (!ended) {
+      ::kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    close(pipeFds[0]);
+    EXPECT_TRUE(ended) << "SIGTERM did not end the batch";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(ReadFile(path("err.txt")).startsWith("quotio: " + inPath + ": the batch was cut by SIGTERM at line "))
+        << ReadFile(path("err.txt")).toStdString();
+  }
+}
+
+// A long UTF-8 line of -b: read, echoed and converted for the evaluation in
+// about its own size, not in two or three copies.
+TEST_F(ProgramTest, LongUtf8LineHeldInAboutItsOwnSize) {
+  constexpr long kMiB = 1024 * 1024;
+  constexpr long kLineMiB = 96;
+  {
+    std::ofstream in(path("long.txt").toStdString(), std::ios::binary);
+    const std::string block = [] {
+      std::string b;
+      for (long i = 0; i < kMiB / 3; ++i) b += "\xEF\xBC\x97";  // "７", two bytes in CP932
+      return b;
+    }();
+    for (long i = 0; i < kLineMiB; ++i) in << block;
+    in << "\n1+1\n";
+  }
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+  env.insert("LC_ALL", "C.UTF-8");
+  const QByteArray programPath = QFile::encodeName(program());
+  const QByteArray inPath = QFile::encodeName(path("long.txt"));
+  const QByteArray outPath = QFile::encodeName(path("out.txt"));
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(programPath.constData(), programPath.constData(), "-b", inPath.constData(), outPath.constData(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << ": the long line fails, as a number";
+  std::printf("[ memory ] a UTF-8 line of %ld MiB: peak resident %ld KiB\n", kLineMiB, usage.ru_maxrss);
+#ifndef __SANITIZE_ADDRESS__
+  EXPECT_LT(usage.ru_maxrss, kLineMiB * 1024 + 64 * 1024) << "KiB";
+#endif
+  EXPECT_TRUE(ReadFile(path("out.txt")).endsWith("\n1+1 = 2\n"));
+}
+
 // The input cut short by another program while the batch reads it: the
 // batch takes what the file still holds, then says so and fails.
 TEST_F(ProgramTest, InputThatShrinksUnderTheBatchIsReported) {
@@ -248,6 +354,7 @@ TEST_F(ProgramTest, InputThatShrinksUnderTheBatchIsReported) {
   for (int i = 0; i < 2000000; ++i) lines += "1/2+1/3\r\n";
   WriteFile(path("in.txt"), lines);
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+  env.insert("LC_ALL", "C.UTF-8");
   process.setWorkingDirectory(dir.path());
   start({"in.txt", "out.txt"});
   for (int i = 0; i < 400 && QFileInfo(path("out.txt")).size() == 0; ++i) process.waitForFinished(10);
@@ -256,7 +363,7 @@ TEST_F(ProgramTest, InputThatShrinksUnderTheBatchIsReported) {
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 1);
-  EXPECT_EQ(process.readAllStandardError(), QByteArray::fromStdString(Utf8(msg::kIoInputShrank)) + ".\n");
+  EXPECT_EQ(process.readAllStandardError(), "quotio: in.txt: " + QByteArray::fromStdString(Utf8(msg::kIoInputShrank)) + "\n");
   // What was read is evaluated (the last line as far as it was read when
   // the file was cut).
   const QByteArray out = ReadFile(path("out.txt"));

@@ -45,6 +45,15 @@ TEST_F(FirstShowTest, InputErrorIsShownAndTheWindowWorks) {
   EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
+// An operand that is no file but an expression: the box suggests -e.
+TEST_F(FirstShowTest, ForgottenEvalIsSuggestedInTheBox) {
+  auto window = show({"1/2+1/3"});
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  const std::string text = Utf8(boxes.texts[0]);
+  EXPECT_TRUE(text.starts_with(Utf8(msg::kIoBadFileName))) << text;
+  EXPECT_NE(text.find("\nto evaluate it as an expression, run: quotio -e '1/2+1/3'"), std::string::npos) << text;
+}
+
 TEST_F(FirstShowTest, BatchLeavesTheWindowAlone) {
   QFile in(dir.filePath("in.txt"));
   ASSERT_TRUE(in.open(QIODevice::WriteOnly));

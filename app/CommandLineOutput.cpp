@@ -1,0 +1,61 @@
+#include "CommandLineOutput.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "CommandLineMessages.h"
+#include "Batch.h"
+#include "InOutError.h"
+#include "PosixFile.h"
+
+bool WriteOut(int fd, std::string_view bytes) {
+  try {
+    WriteAll(fd, bytes);
+    return true;
+  } catch (const EInOutError&) {
+    return false;
+  }
+}
+
+void Complain(const std::string& text) { WriteOut(STDERR_FILENO, std::string(kProgram) + ": " + text + "\n"); }
+
+std::string ForTerminal(std::string_view cp932) {
+  return ConvertText(cp932, FileEncoding::Cp932, LocaleFileEncoding());
+}
+
+bool LocaleHasEllipsis() { return ParseFileEncoding(nl_langinfo(CODESET)).has_value(); }
+
+std::string ValueText(std::string_view cp932, std::optional<FileEncoding> chosen) {
+  const FileEncoding encoding = chosen.value_or(LocaleFileEncoding());
+  if (!chosen && !LocaleHasEllipsis()) {
+    std::string plain(cp932);
+    PlainEllipsis(plain);
+    return ConvertText(plain, FileEncoding::Cp932, encoding);
+  }
+  return ConvertText(cp932, FileEncoding::Cp932, encoding);
+}
+
+std::string ShownFileName(const std::string& name) { return name.empty() ? "-" : name; }
+
+std::string FileErrorText(const EInOutError& e) {
+  const std::string file = ShownFileName(e.file());
+  const auto words = [&]() -> std::string {
+    switch (e.code()) {
+      case io::kSharingViolation: return std::string(cli_msg::kSameFile);
+      case io::kPathNotFound: {
+        const std::size_t slash = file.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash == 0 ? 1 : slash);
+        return FillMessage(cli_msg::kNoSuchFolder, {{"folder", folder}});
+      }
+      case io::kNotOpenForInput: return std::string(cli_msg::kStdinNotReadable);
+      case io::kNotOpenForOutput: return std::string(cli_msg::kStdoutNotWritable);
+      case io::kUtf16Input: return std::string(cli_msg::kUtf16Input);
+      default: break;
+    }
+    if (e.systemError() != 0) return std::strerror(e.systemError());
+    return ForTerminal(e.message());
+  };
+  return file + ": " + words();
+}

@@ -9,6 +9,7 @@
 #include "Batch.h"
 #include "InOutError.h"
 #include "PosixFile.h"
+#include "Translate.h"
 
 bool WriteOut(int fd, std::string_view bytes) {
   try {
@@ -22,6 +23,8 @@ bool WriteOut(int fd, std::string_view bytes) {
 void Complain(const std::string& text) { WriteOut(STDERR_FILENO, std::string(kProgram) + ": " + text + "\n"); }
 
 std::string ForTerminal(std::string_view cp932) {
+  if (auto translated = i18n::MessageTranslation(cp932))
+    return ConvertText(*translated, FileEncoding::Utf8, LocaleFileEncoding());
   return ConvertText(cp932, FileEncoding::Cp932, LocaleFileEncoding());
 }
 
@@ -43,15 +46,15 @@ std::string FileErrorText(const EInOutError& e) {
   const std::string file = ShownFileName(e.file());
   const auto words = [&]() -> std::string {
     switch (e.code()) {
-      case io::kSharingViolation: return std::string(cli_msg::kSameFile);
+      case io::kSharingViolation: return i18n::Text(cli_msg::kSameFile);
       case io::kPathNotFound: {
         const std::size_t slash = file.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash == 0 ? 1 : slash);
-        return FillMessage(cli_msg::kNoSuchFolder, {{"folder", folder}});
+        return FillMessage(i18n::Text(cli_msg::kNoSuchFolder), {{"folder", folder}});
       }
-      case io::kNotOpenForInput: return std::string(cli_msg::kStdinNotReadable);
-      case io::kNotOpenForOutput: return std::string(cli_msg::kStdoutNotWritable);
-      case io::kUtf16Input: return std::string(cli_msg::kUtf16Input);
+      case io::kNotOpenForInput: return i18n::Text(cli_msg::kStdinNotReadable);
+      case io::kNotOpenForOutput: return i18n::Text(cli_msg::kStdoutNotWritable);
+      case io::kUtf16Input: return i18n::Text(cli_msg::kUtf16Input);
       default: break;
     }
     if (e.systemError() != 0) return std::strerror(e.systemError());

@@ -12,6 +12,7 @@
 #include "Batch.h"
 #include "CommandLineMessages.h"
 #include "CommandLineOutput.h"
+#include "Translate.h"
 #include "whole_requests.h"
 
 namespace {
@@ -66,7 +67,7 @@ int RunInteractive(const Invocation& invocation) {
       MakeFoldersFor(history);
       if (write_history(history.c_str()) != 0 && !historyWarned) {
         historyWarned = true;
-        Complain(FillMessage(cli_msg::kHistoryNotSaved, {{"file", history}, {"reason", std::strerror(errno)}}));
+        Complain(FillMessage(i18n::Text(cli_msg::kHistoryNotSaved), {{"file", history}, {"reason", std::strerror(errno)}}));
       }
     }
     WholeEvaluation value = EvaluateWhole(ConvertText(text, encoding, FileEncoding::Cp932), invocation.form);

@@ -9,6 +9,7 @@
 #include "Exception.h"
 #include "InOutError.h"
 #include "TerminationSignals.h"
+#include "Translate.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ const char* SignalName(int signal) {
 void ReportBatchCut(const std::string& input, int signal) {
   if (signal == 0) return;
   Complain(ShownFileName(input) + ": " +
-           FillMessage(cli_msg::kBatchCut, {{"signal", SignalName(signal)},
+           FillMessage(i18n::Text(cli_msg::kBatchCut), {{"signal", SignalName(signal)},
                                             {"line", std::to_string(LastBatchOutcome().linesDone + 1)}}));
 }
 

@@ -21,6 +21,7 @@
 #include "Fonts.h"
 #include "Help.h"
 #include "Messages.h"
+#include "ProgramIcon.h"
 #include "Quotiol.h"
 #include "TerminationSignals.h"
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     // The desktop entry's id: a Wayland compositor matches the window to the
     // entry (its name and icon) by it.
     QGuiApplication::setDesktopFileName(u"org.quotio.quotio"_qs);
+    // Where no desktop entry is found (a plain X11 window manager, a build tree).
+    InstallProgramIcon();
     SetApplicationHelpFile(u"quotio.html"_qs);
     InstallFontSubstitutions();
     SetCommandLineParameters(invocation.files);

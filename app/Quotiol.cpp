@@ -26,13 +26,11 @@
 #include "DdeMacro.h"
 #include "DdeServer.h"
 #include "ErrorBox.h"
-#include "Eval.h"
 #include "Fonts.h"
 #include "Help.h"
 #include "Messages.h"
 #include "Settings.h"
 #include "TerminationSignals.h"
-#include "Stream.h"
 #include "WindowBounds.h"
 #include "requests.h"
 
@@ -335,16 +333,15 @@ void Tfquotio::eva() {
 void Tfquotio::keisan() {
   const std::string text = histText();
   addHistory(text);
-  StringStream stream(text + ";");
-  try {
-    ParseExpression(value, stream);
+  std::string message;
+  if (EvaluateToValue(text, value, message)) {
     errorFlag = false;
     setHistText(value.ToText());
     RedrawFormula();
-  } catch (const Exception& e) {
+  } else {
     // The formula keeps the picture of the expression as it was typed.
     errorFlag = true;
-    setHistText(e.message());
+    setHistText(message);
   }
 }
 

@@ -60,7 +60,7 @@ class Tfquotio : public QWidget {
   // True when the last Enter evaluation failed; set only by keisan.
   bool errorFlag = false;
   // The result of the last successful Enter evaluation; 0 at creation and
-  // after AC. While errorFlag is true it may hold a partial result.
+  // after AC. A failed evaluation leaves it as it was.
   TLoRational value{0, 1};
   // True from creation until the window is first shown.
   bool firstShow = true;

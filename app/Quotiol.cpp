@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
@@ -28,7 +27,6 @@
 #include "DdeMacro.h"
 #include "DdeServer.h"
 #include "ErrorBox.h"
-#include "Eval.h"
 #include "Fonts.h"
 #include "FormulaSpeech.h"
 #include "Help.h"
@@ -39,7 +37,6 @@
 #include "Settings.h"
 #include "TerminationSignals.h"
 #include "Translated.h"
-#include "Stream.h"
 #include "WindowBounds.h"
 #include "requests.h"
 
@@ -67,20 +64,6 @@ std::string EnteredText(std::string_view cp932) {
   return std::string(Cp932Prefix(cp932.substr(0, cp932.find_first_of("\r\n")), kPasteLimit));
 }
 
-// Whether windows know and choose their place on the screen. A Wayland client
-// does not: the compositor places it, and Qt reports the place it last asked
-// for, not where the window is.
-bool WindowPlaceIsKnown() { return !QGuiApplication::platformName().startsWith(u"wayland"_qs); }
-
-// The screens' available areas (without panels and docks).
-QList<QRect> ScreenAreas() {
-  QList<QRect> areas;
-  for (const QScreen* screen : QGuiApplication::screens()) areas.push_back(screen->availableGeometry());
-  return areas;
-}
-
-constexpr std::string_view kSection = "FORM";
-
 // A designed face at a size in pixels, asked for by the family that stands
 // in for it here.
 QFont PixelFont(const QString& face, int pixels) {
@@ -91,7 +74,7 @@ QFont PixelFont(const QString& face, int pixels) {
 
 }  // namespace
 
-Tfquotio::Tfquotio(const QString& settingsFile) : SettingsFile_(settingsFile) {
+Tfquotio::Tfquotio(const QString& settingsFile) : SettingsFile_(settingsFile), Bounds_(*this, settingsFile) {
   CreateControls();
   RunHandler([this] { OnCreate(); });
 }
@@ -111,6 +94,8 @@ void Tfquotio::CreateControls() {
   setAutoFillBackground(true);
   move(kDesignLeft, kDesignTop);
   resize(kDesignClientWidth, kDesignClientHeight);
+  // Narrower, the settings would not be kept (BoundsCanBeShown).
+  setMinimumWidth(kMinimumWindowWidth);
 
   hist = new QComboBox(this);
   hist->setEditable(true);
@@ -357,16 +342,15 @@ void Tfquotio::eva() {
 void Tfquotio::keisan() {
   const std::string text = histText();
   addHistory(text);
-  StringStream stream(text + ";");
-  try {
-    ParseExpression(value, stream);
+  std::string message;
+  if (EvaluateToValue(text, value, message)) {
     errorFlag = false;
     setHistText(value.ToText());
     RedrawFormula();
-  } catch (const Exception& e) {
+  } else {
     // The formula keeps the picture of the expression as it was typed.
     errorFlag = true;
-    setHistText(TrMessageCp932(e.message()));
+    setHistText(TrMessageCp932(message));
   }
 }
 
@@ -384,50 +368,13 @@ void Tfquotio::addHistory(std::string_view text) {
 }
 
 void Tfquotio::loadSettings() {
-  const TIniFile ini(SettingsFile_);
-  // The height is the layout's: the file's is read and then overridden, as
-  // the layout runs whenever the size changes.
-  const QRect stored = BoundsFromNumbers(ini.ReadInteger(kSection, "left", x()), ini.ReadInteger(kSection, "top", y()),
-                                         ini.ReadInteger(kSection, "width", width()), height());
-  const QSize frame = frameGeometry().size() - size();
-  const QRect bounds = PlaceOnScreen(stored, size(), ScreenAreas(), frame);
-  // At the first show this runs before the window system's window exists, so
-  // the corner is taken as the frame's (see setVisible). The layout runs at
-  // once, as setting the width runs it: the window is then created with its
-  // final height, and no resize after its creation (before the manager has
-  // framed it) turns the corner into the client area's.
-  move(bounds.topLeft());
-  resize(bounds.width(), height());
-  OnResize();
-  FitPending_ = true;
-  FitFrameOnScreenOnce();
+  // The layout at once (resizing a hidden window runs it only at its show):
+  // the window is then created with its final height.
+  Bounds_.Restore([this] { OnResize(); });
+  Bounds_.FitFrameOnce();
 }
 
-void Tfquotio::FitFrameOnScreenOnce() {
-  if (!FitPending_ || frameGeometry() == geometry()) return;
-  FitPending_ = false;
-  const QRect now(pos(), size());
-  const QRect placed = PlaceOnScreen(now, size(), ScreenAreas(), frameGeometry().size() - size());
-  if (placed == now) return;
-  move(placed.topLeft());
-  resize(placed.width(), height());
-}
-
-void Tfquotio::saveSettings() {
-  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-  // Bounds no one could see (a window never mapped) would make every later
-  // start invisible as well.
-  if (!BoundsCanBeShown(QRect(pos(), size()), ScreenAreas())) return;
-  // One rewrite of the file for the keys, in this order. pos() is the
-  // frame's corner, once the window manager has framed the window; where a
-  // window cannot know its place (Wayland), the stored one is kept.
-  TIniFile ini(SettingsFile_);
-  if (WindowPlaceIsKnown()) {
-    ini.WriteIntegers(kSection, {{"top", y()}, {"left", x()}, {"width", width()}, {"height", height()}});
-  } else {
-    ini.WriteIntegers(kSection, {{"width", width()}, {"height", height()}});
-  }
-}
+void Tfquotio::saveSettings() { Bounds_.Save(); }
 
 // A termination signal ends the batch at once; the program block then ends
 // the program.
@@ -469,17 +416,17 @@ void Tfquotio::setVisible(bool visible) {
 void Tfquotio::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   RunHandler([this] { OnResize(); });
-  FitFrameOnScreenOnce();
+  Bounds_.FitFrameOnce();
 }
 
 void Tfquotio::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  FitFrameOnScreenOnce();
+  Bounds_.FitFrameOnce();
 }
 
 void Tfquotio::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  FitFrameOnScreenOnce();
+  Bounds_.FitFrameOnce();
 }
 
 bool Tfquotio::eventFilter(QObject* watched, QEvent* event) {

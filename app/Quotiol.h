@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "WindowBounds.h"
 #include "lrat.h"
 
 class QAction;
@@ -59,7 +60,7 @@ class Tfquotio : public QWidget {
   // True when the last Enter evaluation failed; set only by keisan.
   bool errorFlag = false;
   // The result of the last successful Enter evaluation; 0 at creation and
-  // after AC. While errorFlag is true it may hold a partial result.
+  // after AC. A failed evaluation leaves it as it was.
   TLoRational value{0, 1};
   // True from creation until the window is first shown.
   bool firstShow = true;
@@ -105,15 +106,11 @@ class Tfquotio : public QWidget {
   // first, no two equal byte for byte. A repeat moves to the top; the top
   // entry entered again changes nothing.
   void addHistory(std::string_view text);
-  // Bounds from the settings file: top, left, width, height, each left alone
-  // when its key is missing or not an integer. Top and left are the window's
-  // outer corner: its frame's, where a window manager draws one.
+  // The window's bounds from the settings file (WindowBounds::Restore), and
+  // its layout for them.
   void loadSettings();
-  // Bounds to the settings file, unless the window is minimized, maximized or
-  // full screen: top and left of the frame's corner, as loadSettings reads
-  // them. Where the window system does not let a window know or choose its
-  // place (Wayland), top and left are left as the file has them.
-  // Throws Exception "%s に書き込めません" when it cannot write.
+  // The bounds to the settings file (WindowBounds::Save). Throws Exception
+  // "%s に書き込めません" when it cannot write.
   void saveSettings();
   // The batch mode over the program's command-line parameters.
   void runBatch();
@@ -149,12 +146,6 @@ class Tfquotio : public QWidget {
   bool LineEntryEvent(QEvent* event);
   // The whole line with ";" appended goes to the formula.
   void RedrawFormula();
-  // loadSettings fits the window on a screen before the window system has
-  // framed it, when the frame's size is not known yet. Once it is, a window
-  // whose frame does not lie whole on a screen (bounds from a bad file) is
-  // placed once more; a window that fits is left where it is.
-  void FitFrameOnScreenOnce();
-
   // While one lives, the line's text is the program's to change: its changes
   // do not run histChange. Nests.
   class ProgramSetsLine {
@@ -169,6 +160,7 @@ class Tfquotio : public QWidget {
   };
 
   const QString SettingsFile_;
+  WindowBounds Bounds_;
   // How many ProgramSetsLine live.
   int ProgramSetsLine_ = 0;
   // True between the line's textEdited and the textChanged that follows it.
@@ -179,6 +171,4 @@ class Tfquotio : public QWidget {
   bool ChangeRanUnedited_ = false;
   // True while an event cut by LineEntryEvent goes on to the edit line.
   bool Forwarding_ = false;
-  // True from loadSettings until FitFrameOnScreenOnce has seen the frame.
-  bool FitPending_ = false;
 };

@@ -5,8 +5,14 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
 
 // Narrower than this the window's buttons and labels no longer fit beside
 // one another, and the edit line would have no width left.
@@ -35,3 +41,45 @@ bool BoundsCanBeShown(const QRect& bounds, const QList<QRect>& screens);
 // client size; the whole framed window must fit.
 QRect PlaceOnScreen(const QRect& wanted, const QSize& fallback, const QList<QRect>& screens,
                     const QSize& frame = {});
+
+// A top-level window's bounds, kept in a settings file (section FORM: top,
+// left, width, height) from one start to the next. Top and left are the
+// window's outer corner: its frame's, where a window manager draws one. The
+// height is written for the file's readers, but the window's layout decides
+// it: it is not read back.
+class WindowBounds {
+ public:
+  // Nothing is read or written yet.
+  WindowBounds(QWidget& window, QString settingsFile);
+
+  // Before the window's first show (the window system's window does not
+  // exist yet): the stored width and place, each left alone when its key is
+  // missing or not an integer, the window moved whole onto a screen with the
+  // height that `layOut` (the window's layout, run at once after each
+  // change of the width) gives it. So the window is created with its final
+  // size, and moved no further than that size needs.
+  void Restore(const std::function<void()>& layOut);
+  // Restore fits the window on a screen before the window system has framed
+  // it, when the frame's size is not known yet. Once it is (call at every
+  // move, resize and show), a window whose frame does not lie whole on a
+  // screen is placed once more, moved as little as that takes; a window that
+  // fits is left where it is.
+  void FitFrameOnce();
+  // The bounds to the file, unless the window is minimized, maximized or full
+  // screen, or its bounds could not be shown again. Where the window system
+  // does not let a window know or choose its place (Wayland), top and left
+  // are left as the file has them. A file that already holds every value is
+  // not rewritten. Throws Exception "%s に書き込めません" when it cannot write.
+  void Save() const;
+
+ private:
+  // Where the window's frame is, as the file keeps it (see the .cpp).
+  QPoint PlaceToStore() const;
+
+  QWidget& window_;
+  const QString file_;
+  // The place Restore asked for, once it has.
+  std::optional<QPoint> asked_;
+  // True from Restore until FitFrameOnce has seen the frame.
+  bool fitPending_ = false;
+};

@@ -24,6 +24,7 @@
 #include "Help.h"
 #include "Interactive.h"
 #include "Messages.h"
+#include "ProgramIcon.h"
 #include "Quotiol.h"
 #include "TerminationSignals.h"
 #include "Translate.h"
@@ -85,6 +86,8 @@ int RunWindow(int argc, char** argv, const Invocation& invocation) {
     // The desktop entry's id: a Wayland compositor matches the window to the
     // entry (its name and icon) by it.
     QGuiApplication::setDesktopFileName(u"org.quotio.quotio"_qs);
+    // Where no desktop entry is found (a plain X11 window manager, a build tree).
+    InstallProgramIcon();
     SetApplicationHelpFile(HelpFileInUsersLanguage(u"quotio.html"_qs));
     InstallFontSubstitutions();
     // "-" is a standard stream, which the batch calls by the empty name.

@@ -17,6 +17,14 @@ std::string WrittenInForm(const TLoRational& x, ResultForm form) {
 namespace {
 
 // Evaluates `text` with ";" appended (in place: the stream reads that
+// storage) into x. Throws what the evaluation throws.
+void ParseOwned(std::string&& text, TLoRational& x) {
+  text.push_back(';');
+  StringStream stream(std::move(text));
+  ParseExpression(x, stream);
+}
+
+// Evaluates `text` with ";" appended (in place: the stream reads that
 // storage) into a fresh value and writes it in `form`. Every failure of the
 // Exception family becomes its message; any other failure (running out of
 // memory, say), also one while copying a message, leaves the result empty.
@@ -27,9 +35,7 @@ std::string EvaluateOwned(std::string&& text, ResultForm form, bool& ok) {
   try {
     try {
       TLoRational x;
-      text.push_back(';');
-      StringStream stream(std::move(text));
-      ParseExpression(x, stream);
+      ParseOwned(std::move(text), x);
       result = WrittenInForm(x, form);
       ok = true;
     } catch (const Exception& e) {
@@ -76,3 +82,15 @@ std::string EvaluateToText(std::string_view expr) { return Text(expr, ResultForm
 std::string EvaluateToFloatText(std::string_view expr) { return Text(expr, ResultForm::Float); }
 
 std::string EvaluateToMixedText(std::string_view expr) { return Text(expr, ResultForm::Mixed); }
+
+bool EvaluateToValue(std::string_view expr, TLoRational& value, std::string& message) {
+  try {
+    TLoRational x;
+    ParseOwned(std::string(expr), x);
+    value.Assign(x);
+    return true;
+  } catch (const Exception& e) {
+    message = e.message();
+    return false;
+  }
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class TLoRational;
+
 // The reduced fraction: "5/6", or a message such as "数字がない" (CP932).
 std::string EvaluateToText(std::string_view expr);
 // The floating decimal of 15 significant digits.
@@ -29,3 +31,10 @@ bool EvaluateInForm(std::string_view expr, ResultForm form, std::string& text);
 // the stream reads that storage, so a long line (a batch's) is held once,
 // not copied twice over.
 std::string EvaluateOwnedToText(std::string&& expr);
+
+// expr evaluated into `value`, for a caller that keeps the value itself (the
+// window, whose buttons write the last result in other forms). Returns true
+// with value set; false with the failure's message in `message` and value as
+// it was. Unlike the requests above, a failure outside the Exception family
+// (running out of memory) passes out, for the caller to report.
+bool EvaluateToValue(std::string_view expr, TLoRational& value, std::string& message);

@@ -10,6 +10,7 @@
 #include "FirstWindow.h"
 #include "Fonts.h"
 #include "Form1.h"
+#include "ProgramIcon.h"
 #include "Translate.h"
 
 namespace {
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   InstallFontSubstitutions();
+  InstallProgramIcon();  // quotio's: the window is a part of its service
   SetErrorBoxCaption(ToCp932(QCoreApplication::applicationName()));
   TForm1 Form1;
   ShowFirstWindow(Form1);

@@ -21,4 +21,10 @@ inline constexpr char kStartMinimizedVariable[] = "QUOTIO_START_MINIMIZED";
 // own first-show work (its place and size) and just before the map: the xcb
 // platform creates the window-system window when a state is set, and drops
 // the start state again when the window's geometry changes after that.
+//
+// Wayland has no start state: a compositor maps the window at its first
+// frame. The window asks the compositor to minimize it (xdg-shell's
+// set_minimized) right after that frame; a compositor may honour it late,
+// give the window the keyboard focus in between, or ignore it (one without
+// minimized windows). The window never asks for the focus itself.
 void ShowFirstWindow(QWidget& window);

@@ -21,6 +21,7 @@ build_packages=(
   file dpkg-dev  # `make package`: CPack's Debian generator and dpkg-shlibdeps
   fonts-ipafont-gothic fonts-ipafont-mincho  # the window's fonts (`make run`)
   xdg-utils  # opens the help page
+  qt6-svg-dev  # the windows' icon, rendered from the pictures the icon theme installs
 )
 
 test_packages=(
@@ -34,13 +35,12 @@ test_packages=(
   # The desktops the window is tested on: real window managers on Xvfb (the
   # tests read the X server through libxcb), and a headless Wayland
   # compositor.
-  openbox twm libxcb1-dev
+  openbox twm icewm libxcb1-dev
   weston
   locales  # locale sources: a test compiles a locale with a decimal comma
   desktop-file-utils  # desktop-file-validate checks the desktop entry
   lintian  # checks the Debian packages as a maintainer would
   appstream  # appstreamcli validates the AppStream metadata
-  qt6-svg-dev  # renders the icons at each of their sizes
   debootstrap  # `make package-clean-root`: a clean Debian root for the package
 )
 

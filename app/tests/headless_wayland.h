@@ -56,19 +56,31 @@ class HeadlessWayland {
   QString runtimeDir() const { return runtime_.path(); }
 
   // The compositor's scene graph: its outputs, layers and the views on them,
-  // each with its role, process id and title.
+  // each with its role, process id and title. A minimized window has no view
+  // in them.
   QString sceneGraph() const {
     QProcess debug;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime_.path());
-    env.insert("WAYLAND_DISPLAY", socket());
-    debug.setProcessEnvironment(env);
-    debug.start("weston-debug", {"scene-graph"});
+    startDebug(debug, "scene-graph");
     if (!debug.waitForFinished(10000)) debug.kill();
     return QString::fromUtf8(debug.readAllStandardOutput());
   }
 
+  // Starts `dump` writing every request and event between the compositor and
+  // its clients to its standard output, a line each, from now until it ends.
+  void startProtocolDump(QProcess& dump) const {
+    startDebug(dump, "proto");
+    dump.waitForStarted(5000);
+  }
+
  private:
+  void startDebug(QProcess& debug, const QString& stream) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.insert("WAYLAND_DISPLAY", socket());
+    debug.setProcessEnvironment(env);
+    debug.start("weston-debug", {stream});
+  }
+
   bool Answers() const { return UnixSocketAnswers((runtime_.path() + "/" + socket()).toLocal8Bit().toStdString()); }
 
   QTemporaryDir runtime_;  // made 0700, as a runtime folder must be

@@ -9,11 +9,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "IniFile.h"
+#include "WindowBounds.h"
 #include "virtual_x.h"
 #include "window_manager.h"
 #include "x_client.h"
@@ -63,16 +68,20 @@ class Desktop : public testing::TestWithParam<const char*> {
 
   // Starts quotio and returns its window once it is on the screen: mapped,
   // and with a manager, taken on by it (WM_STATE set).
-  xcb_window_t start(const QProcessEnvironment& extra = {}) {
+  xcb_window_t start(const QProcessEnvironment& extra = {}, const QString& program = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) env.remove(name);
+    for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                             "QT_ENABLE_HIGHDPI_SCALING", "XDG_CONFIG_HOME"})
+      env.remove(name);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", x.display());
+    env.insert("HOME", dir.path());
     env.insert("XDG_RUNTIME_DIR", dir.path());
+    env.insert("LC_ALL", "C.UTF-8");
     for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(dir.filePath("quotio"), {});
+    process.start(program.isEmpty() ? dir.filePath("quotio") : program, {});
     if (!process.waitForStarted(10000)) return 0;
     xcb_window_t window = 0;
     PollFor([&] {
@@ -171,7 +180,122 @@ TEST_P(Desktop, StartedMinimizedMapsIconic) {
   close(window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, Desktop, testing::Values("", "openbox", "twm"),
+// What identifies the file's one version: its bytes, its inode (a rewrite
+// puts a new file in its place) and its modification time.
+std::string FileVersion(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return "<missing>";
+  QFile file(path);
+  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+  return bytes.toStdString() + " inode " + std::to_string(st.st_ino) + " mtime " + std::to_string(st.st_mtim.tv_sec) +
+         "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// At a fractional scale the frame's corner comes back to the same screen
+// pixel on every start, and a start where no one moves or sizes the window
+// leaves the settings file as it was: not a byte, not even rewritten.
+TEST_P(Desktop, PlaceHoldsAtFractionalScalesAndAStartAloneWritesNothing) {
+  for (const char* scale : {"1.25", "1.5", "1.75", "1"}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    QProcessEnvironment env;
+    env.insert("QT_SCALE_FACTOR", scale);
+    ASSERT_TRUE(QFile::remove(dir.filePath("quotio.ini")) || !QFile::exists(dir.filePath("quotio.ini")));
+    store(37, 61, 400);
+    std::string version;
+    std::optional<QPoint> first;
+    for (int round = 0; round <= 3; ++round) {
+      SCOPED_TRACE(testing::Message() << "start " << round);
+      const xcb_window_t window = start(env);
+      ASSERT_NE(window, 0u) << seen;
+      const QPoint corner = client->frameGeometry(window).topLeft();
+      if (!first) first = corner;
+      EXPECT_EQ(corner, *first);
+      const double factor = std::stod(scale);
+      EXPECT_LE((corner - QPoint(qRound(37 * factor), qRound(61 * factor))).manhattanLength(), 2);
+      close(window);
+      // The first start completes the file (its height); no later one touches it.
+      if (round == 0) version = FileVersion(dir.filePath("quotio.ini"));
+      EXPECT_EQ(FileVersion(dir.filePath("quotio.ini")), version);
+      EXPECT_EQ(stored(), QPoint(37, 61));
+    }
+  }
+}
+
+// A panel (a dock that reserves the screen's bottom 40 pixels): a place whose
+// frame reaches 5 pixels into it comes back moved up by those 5, no more.
+TEST_P(Desktop, APlaceOverlappingAPanelMovesOnlyAsFarAsNeeded) {
+  if (!managed()) GTEST_SKIP() << "no one keeps a work area without a manager";
+  const std::vector<uint32_t> supported = client->cardinals(client->root(), "_NET_SUPPORTED", 1024);
+  if (std::find(supported.begin(), supported.end(), client->atom("_NET_WM_STRUT_PARTIAL")) == supported.end())
+    GTEST_SKIP() << GetParam() << " keeps no panels out of the work area";
+  xcb_connection_t* c = client->connection();
+  const xcb_window_t panel = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, client->root(), 0, 728, 1024, 40, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  const xcb_atom_t dock = client->atom("_NET_WM_WINDOW_TYPE_DOCK");
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, client->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+  const uint32_t strut[12] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1023};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, client->atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
+                      strut);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, client->atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+  xcb_map_window(c, panel);
+  xcb_flush(c);
+  std::vector<uint32_t> area;
+  if (!PollFor([&] { return (area = client->cardinals(client->root(), "_NET_WORKAREA")).size() >= 4 && area[3] == 728; },
+               5000))
+    GTEST_SKIP() << GetParam() << " keeps no work area";
+
+  // The frame's height, from a start where the window fits.
+  store(100, 100, 400);
+  xcb_window_t window = start();
+  ASSERT_NE(window, 0u) << seen;
+  const int frameHeight = client->frameGeometry(window).height();
+  close(window);
+
+  const int top = 728 - frameHeight + 5;
+  store(100, top, 400);
+  window = start();
+  ASSERT_NE(window, 0u) << seen;
+  QRect frame;
+  EXPECT_TRUE(PollFor([&] { return (frame = client->frameGeometry(window)).bottom() < 728; }, 5000))
+      << testing::PrintToString(frame);
+  EXPECT_EQ(frame.topLeft(), QPoint(100, top - 5));
+  close(window);
+  EXPECT_EQ(stored(), QPoint(100, top - 5));
+}
+
+// Both windows carry the program's icon for the window manager
+// (_NET_WM_ICON: width, height and the pixels, for each size), and the
+// calculator's cannot be made narrower than its settings keep (WM_NORMAL_HINTS'
+// minimum size).
+TEST_P(Desktop, BothWindowsHaveTheProgramsIcon) {
+  if (managed()) GTEST_SKIP() << "the properties are the program's own: one run, without a manager, shows them";
+  for (const QString& program : {dir.filePath("quotio"), QString(LINKPROBE_EXE)}) {
+    SCOPED_TRACE(program.toStdString());
+    const xcb_window_t window = start({}, program);
+    ASSERT_NE(window, 0u) << seen;
+    const std::vector<uint32_t> icon = client->cardinals(window, "_NET_WM_ICON", 1 << 16);
+    std::vector<std::pair<uint32_t, uint32_t>> sizes;
+    for (std::size_t i = 0; i + 2 <= icon.size(); i += 2 + std::size_t{icon[i]} * icon[i + 1]) {
+      sizes.emplace_back(icon[i], icon[i + 1]);
+      // Not blank: the key's blue is opaque somewhere.
+      const auto pixels = icon.begin() + static_cast<std::ptrdiff_t>(i + 2);
+      EXPECT_TRUE(std::any_of(pixels, pixels + icon[i] * icon[i + 1], [](uint32_t p) { return (p >> 24) == 0xff; }));
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::pair<uint32_t, uint32_t>>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+    if (program == dir.filePath("quotio")) {
+      const std::vector<uint32_t> hints = client->cardinals(window, "WM_NORMAL_HINTS");
+      constexpr uint32_t kMinSize = 1u << 4;
+      ASSERT_GE(hints.size(), 7u);
+      EXPECT_TRUE(hints[0] & kMinSize);
+      EXPECT_EQ(hints[5], static_cast<uint32_t>(kMinimumWindowWidth));
+    }
+    close(window);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, Desktop, testing::Values("", "openbox", "twm", "icewm"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(*info.param ? info.param : "NoManager");
                          });

@@ -320,12 +320,26 @@ TEST_F(SettingsTest, BadFilesGiveAWindowWholeOnAScreen) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
-// A window that was never shown and has no width (the state a bad file left
-// it in before) writes nothing: every later start would be invisible too.
+// The window is never narrower than its settings keep: a width below it
+// (a user's drag, a program's resize) stops there, and is written back.
+TEST_F(SettingsTest, TheWindowIsNeverNarrowerThanItsSettingsKeep) {
+  {
+    auto window = open(path());
+    window->resize(kMinimumWindowWidth - 40, window->height());
+    EXPECT_EQ(window->width(), kMinimumWindowWidth);
+    EXPECT_TRUE(BoundsCanBeShown(QRect(window->pos(), window->minimumSize()), {window->screen()->availableGeometry()}));
+  }
+  EXPECT_EQ(TIniFile(path()).ReadInteger("FORM", "width", -1), kMinimumWindowWidth);
+}
+
+// A window that was never shown and lies on no screen (the state a bad file
+// left it in before) writes nothing: every later start would be invisible too.
+// (No width can be too small any more: the window's minimum is the least the
+// settings keep.)
 TEST_F(SettingsTest, BoundsThatCannotBeShownAreNotWritten) {
   {
     Tfquotio window(path());
-    window.resize(0, window.height());
+    window.move(-900000, -900000);
   }
   EXPECT_FALSE(QFile::exists(path()));
 }

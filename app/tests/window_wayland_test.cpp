@@ -77,6 +77,86 @@ TEST(Wayland, WindowComesUpNativelyAndATerminationSignalSavesTheSettings) {
   EXPECT_EQ(ini.ReadInteger("FORM", "top", -1), 200);
 }
 
+// Started for another program, the window asks the compositor to minimize it
+// once its first frame is out (a compositor maps a window at that frame,
+// whatever was asked before), and it does not keep the keyboard: weston on
+// Xvfb (whose seat has a keyboard) shows no view of it, and the last the
+// window heard of the keyboard is that it left.
+TEST(Wayland, AMinimizedStartAsksTheCompositorAfterTheFirstFrameAndKeepsNoFocus) {
+  VirtualX x;
+  if (x.display().isEmpty()) GTEST_SKIP() << "no Xvfb";
+  HeadlessWayland compositor(x.display());
+  if (!compositor.available()) GTEST_SKIP() << "weston does not start on Xvfb";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString program = dir.filePath("quotio");
+  ASSERT_TRUE(QFile::copy(QUOTIO_EXE, program));
+
+  QProcess dump;
+  compositor.startProtocolDump(dump);
+  QByteArray traffic;
+  const auto read = [&] { return !(traffic += dump.readAllStandardOutput()).isEmpty(); };
+  // The dump's first line is its own subscription.
+  ASSERT_TRUE(QTest::qWaitFor(read, 10000)) << "weston-debug proto says nothing";
+
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "XDG_SESSION_TYPE", "XDG_CONFIG_HOME"}) env.remove(name);
+  env.insert("QT_QPA_PLATFORM", "wayland");
+  env.insert("WAYLAND_DISPLAY", compositor.socket());
+  env.insert("XDG_RUNTIME_DIR", compositor.runtimeDir());
+  env.insert("HOME", dir.path());
+  env.insert("LC_ALL", "C.UTF-8");
+  env.insert("QUOTIO_START_MINIMIZED", "1");
+  process.setProcessEnvironment(env);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start(program, {});
+  ASSERT_TRUE(process.waitForStarted(10000));
+
+  // The client's lines, from the one that asks to be minimized.
+  QList<QByteArray> lines;
+  const auto minimizedAsked = [&] {
+    read();
+    const qsizetype at = traffic.indexOf(".set_minimized()");
+    if (at < 0) return false;
+    const qsizetype start = traffic.lastIndexOf('\n', at) + 1;
+    const QByteArray line = traffic.mid(start, at - start);
+    const QByteArray client = line.mid(line.indexOf(" client "), line.indexOf(" rq ") - line.indexOf(" client "));
+    lines.clear();
+    for (const QByteArray& l : traffic.split('\n'))
+      if (l.contains(client)) lines.push_back(l);
+    return true;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(minimizedAsked, 20000)) << traffic.right(4000).toStdString();
+  const auto first = [&](const char* what) {
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      if (lines[i].contains(what)) return i;
+    return qsizetype{-1};
+  };
+  const qsizetype frame = first(".attach(wl_buffer@"), minimize = first(".set_minimized()");
+  EXPECT_GE(frame, 0) << "no frame before the request";
+  EXPECT_LT(frame, minimize) << "asked before the first frame, when a compositor drops it";
+
+  EXPECT_FALSE(compositor.sceneGraph().contains(QString("role xdg_toplevel, PID %1,").arg(process.processId())))
+      << compositor.sceneGraph().toStdString();
+  // The keyboard's last word to the window: it left (or it never came).
+  const auto keyboardLeft = [&] {
+    minimizedAsked();
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+      if (lines[i].contains(" ev wl_keyboard@") && lines[i].contains(".enter(")) return false;
+      if (lines[i].contains(" ev wl_keyboard@") && lines[i].contains(".leave(")) return true;
+    }
+    return true;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(keyboardLeft, 10000));
+
+  process.terminate();
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), 0);
+  dump.kill();
+  dump.waitForFinished(5000);
+}
+
 // This test program again, running one helper as a client of the compositor.
 void StartHelper(QProcess& process, const char* helper, const HeadlessWayland& compositor) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -42,11 +42,12 @@ class XClient {
     return atom;
   }
 
-  // The 32-bit values of a window's property; empty when it has none.
-  std::vector<uint32_t> cardinals(xcb_window_t window, const char* property) const {
+  // The 32-bit values of a window's property (at most `most` of them); empty
+  // when it has none.
+  std::vector<uint32_t> cardinals(xcb_window_t window, const char* property, uint32_t most = 64) const {
     std::vector<uint32_t> values;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        connection_, xcb_get_property(connection_, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, most),
         nullptr);
     if (reply && reply->format == 32) {
       const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));

@@ -8,6 +8,7 @@
 #include "Eval.h"
 #include "Messages.h"
 #include "c_numeric_locale.h"
+#include "lrat.h"
 #include "requests.h"
 
 namespace {
@@ -72,6 +73,36 @@ TEST_F(Requests, AFailureDoesNotDisturbTheNextRequest) {
   EXPECT_EQ(EvaluateToText("--"), msg::kEndOfStream);
   EXPECT_EQ(EvaluateToText(std::string(kMaxNesting, '(') + "1"), msg::kParenMismatch);
   EXPECT_EQ(EvaluateToText(std::string(kMaxNesting, '(') + "6/8" + std::string(kMaxNesting, ')')), "3/4");
+}
+
+// The value a caller keeps: set on success (the same text EvaluateToText
+// gives), and left as it was on a failure, with the failure's message.
+TEST_F(Requests, EvaluateToValueSetsTheValueOrLeavesIt) {
+  const struct {
+    std::string arg;
+    bool ok;
+    std::string_view text;  // the value's text afterwards, or the message
+  } cases[] = {
+      {"1/2+1/3", true, "5/6"},
+      {"2 3", true, "2"},
+      {"0^-1", true, "1/0"},
+      {"1/(2-2)", false, msg::kZeroDenominator},
+      {"", false, msg::kNoNumber},
+      {"(1+2", false, msg::kParenMismatch},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TLoRational value(7, 9);
+    std::string message = "untouched";
+    ASSERT_EQ(EvaluateToValue(c.arg, value, message), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(value.ToText(), c.text);
+      EXPECT_EQ(value.ToText(), EvaluateToText(c.arg));
+    } else {
+      EXPECT_EQ(message, c.text);
+      EXPECT_EQ(value.ToText(), "7/9");
+    }
+  }
 }
 
 }  // namespace

@@ -1,15 +1,25 @@
 #include "CalculatorService.h"
 
-#include <QDBusMessage>
+#include <QThread>
 
+#include "Cp932.h"
+#include "DdeFlowControl.h"
 #include "DdeServer.h"
 #include "DdeServerObjects.h"
+#include "DdeServiceThread.h"
 #include "requests.h"
-#include "Cp932.h"
 
 namespace {
 
 QString Latin1(const char* ascii) { return QString::fromLatin1(ascii); }
+
+// At most kMaxQuotedChars of what a caller sent, for an error message.
+QString Quoted(const QString& text) {
+  if (text.size() <= calculator::kMaxQuotedChars) return text;
+  qsizetype cut = calculator::kMaxQuotedChars;
+  if (text[cut - 1].isHighSurrogate()) --cut;
+  return text.left(cut) + u"…"_qs;
+}
 
 // The first character of `text` that does not come back the same from
 // CP932, as "U+20AC at character 2" (counting from 1); empty when all do.
@@ -24,28 +34,83 @@ QString FirstUnmappable(const QString& text, const QString& held) {
   return u"U+%1 at character %2"_qs.arg(hex).arg(i + 1);
 }
 
+bool TooLong(const QString& expression) {
+  // Every UTF-16 unit is at least one byte of UTF-8: the count settles most.
+  return expression.size() > calculator::kMaxExpressionBytes ||
+         (expression.size() * 3 > calculator::kMaxExpressionBytes &&
+          expression.toUtf8().size() > calculator::kMaxExpressionBytes);
+}
+
 }  // namespace
 
-TCalculatorService::TCalculatorService(QDBusConnection bus) : bus_(std::move(bus)) {
-  on_ = bus_.isConnected() &&
-        bus_.registerObject(Latin1(calculator::kCalculatorPath), this, QDBusConnection::ExportAllSlots);
+namespace calculator {
+
+QString BusObject::Evaluate(const QString& form, const QString& expression) {
+  setDelayedReply(true);
+  take_(message(), form, expression);
+  return {};
+}
+
+}  // namespace calculator
+
+TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) {
+  if (!server.IsOn()) return;
+  flows_ = &server.Flows();
+  const dde::ServiceThread& thread = server.Thread();
+  thread_ = &thread;
+  pool_ = std::make_unique<TFairWorkPool>(
+      calculator::kWorkers,
+      TFairWorkPool::Bounds{calculator::kMaxCallsPerClient, calculator::kMaxQueuedCalls, calculator::kMaxQueuedBytes});
+  object_ = new calculator::BusObject(
+      [this](const QDBusMessage& call, const QString& form, const QString& expression) {
+        Take(call, form, expression);
+      });
+  object_->moveToThread(thread.thread());
+  on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAllSlots);
 }
 
 TCalculatorService::~TCalculatorService() {
   if (on_) bus_.unregisterObject(Latin1(calculator::kCalculatorPath));
+  if (object_) {
+    // On its thread, so that no call is being taken in as it goes.
+    QMetaObject::invokeMethod(object_, [object = object_] { delete object; }, Qt::BlockingQueuedConnection);
+  }
+  pool_.reset();  // before the flow control its answers use
 }
 
-QString TCalculatorService::Evaluate(const QString& form, const QString& expression) {
+void TCalculatorService::Take(const QDBusMessage& call, const QString& form, const QString& expression) {
+  if (TooLong(expression)) {
+    // Refused at once: a worker's turn is for work.
+    Send(call, call.createErrorReply(Latin1(calculator::kErrorTooLong), u"the expression is over 1 MiB"_qs), 30);
+    return;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(expression.size() + form.size()) * sizeof(QChar);
+  const TFairWorkPool::Admission admission =
+      pool_->Submit(call.service().toStdString(), bytes, [this, call, form, expression] { Answer(call, form, expression); });
+  if (admission == TFairWorkPool::Admission::Queued) return;
+  const QString why = admission == TFairWorkPool::Admission::ClientBusy
+                          ? u"a client has at most %1 calls in flight"_qs.arg(calculator::kMaxCallsPerClient)
+                          : u"too many calls wait; call again later"_qs;
+  Send(call, call.createErrorReply(Latin1(calculator::kErrorBusy), why), why.size());
+}
+
+void TCalculatorService::Answer(const QDBusMessage& call, const QString& form, const QString& expression) {
   QString error, text;
+  try {
+    Evaluate(form, expression, error, text);
+  } catch (...) {  // out of memory: nothing may leave a worker
+    error = Latin1(calculator::kErrorEvaluation);
+    text = u"out of memory"_qs;
+  }
+  Send(call, error.isEmpty() ? call.createReply(text) : call.createErrorReply(error, text), text.size());
+}
+
+void TCalculatorService::Evaluate(const QString& form, const QString& expression, QString& error, QString& text) {
   const std::optional<ResultForm> known = ResultFormNamed(form.toStdString());
   std::string cp932;
   if (!known) {
     error = Latin1(calculator::kErrorUnknownForm);
-    text = u"no form \"%1\": the forms are calc, frac, tai and decimal"_qs.arg(form);
-  } else if (expression.size() > calculator::kMaxExpressionBytes ||
-             expression.toUtf8().size() > calculator::kMaxExpressionBytes) {
-    error = Latin1(calculator::kErrorTooLong);
-    text = u"the expression is over 1 MiB"_qs;
+    text = u"no form \"%1\": the forms are calc, frac, tai and decimal"_qs.arg(Quoted(form));
   } else if (const QString held = FromCp932(cp932 = ToCp932(expression)); held != expression) {
     error = Latin1(calculator::kErrorUnmappable);
     text = u"the expression holds a character the calculator cannot read (%1)"_qs.arg(
@@ -55,16 +120,12 @@ QString TCalculatorService::Evaluate(const QString& form, const QString& express
     if (!EvaluateInForm(cp932, *known, result)) error = Latin1(calculator::kErrorEvaluation);
     text = FromCp932(result);
   }
+}
+
+void TCalculatorService::Send(const QDBusMessage& call, const QDBusMessage& reply, qsizetype textChars) {
   // What a client leaves unread is bounded as for the conversation's replies:
   // one that has not read its earlier answers gets none.
-  if (TDdeServer* server = TDdeServer::Current();
-      server && !server->MaySend(message().service(), dde::kMessageOverheadBytes + 3 * text.size())) {
-    setDelayedReply(true);
-    return {};
-  }
-  if (!error.isEmpty()) {
-    sendErrorReply(error, text);
-    return {};
-  }
-  return text;
+  if (flows_->MaySend(call.service(), dde::kMessageOverheadBytes + 3 * textChars)) bus_.send(reply);
+  // The call's text, up to a mebibyte and more, is freed by now or soon.
+  thread_->ReleaseFreedMemorySoon();
 }

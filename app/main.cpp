@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     }
     // The call for scripts, on the same connection and so under the same name.
     std::optional<TCalculatorService> calculator;
-    if (ddeServer.IsOn()) calculator.emplace(ddeServer.Bus());
+    if (ddeServer.IsOn()) calculator.emplace(ddeServer);
 
     Tfquotio fquotio;
     // Runs the batch, which may end in an error box; minimized when the

@@ -60,7 +60,12 @@ TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) 
   thread_ = &thread;
   pool_ = std::make_unique<TFairWorkPool>(
       calculator::kWorkers,
-      TFairWorkPool::Bounds{calculator::kMaxCallsPerClient, calculator::kMaxQueuedCalls, calculator::kMaxQueuedBytes});
+      TFairWorkPool::Bounds{calculator::kMaxCallsPerClient, calculator::kWorkers - 1, calculator::kMaxQueuedCalls,
+                            calculator::kMaxQueuedBytes},
+      calculator::kWorkerNiceness,
+      [this](const std::string& client, std::size_t inFlight) {
+        ReleaseRefusals(QString::fromStdString(client), inFlight);
+      });
   object_ = new calculator::BusObject(
       [this](const QDBusMessage& call, const QString& form, const QString& expression) {
         Take(call, form, expression);
@@ -81,17 +86,55 @@ TCalculatorService::~TCalculatorService() {
 void TCalculatorService::Take(const QDBusMessage& call, const QString& form, const QString& expression) {
   if (TooLong(expression)) {
     // Refused at once: a worker's turn is for work.
-    Send(call, call.createErrorReply(Latin1(calculator::kErrorTooLong), u"the expression is over 1 MiB"_qs), 30);
+    Send(call.service(), call.createErrorReply(Latin1(calculator::kErrorTooLong), u"the expression is over 1 MiB"_qs),
+         30);
     return;
   }
   const std::size_t bytes = static_cast<std::size_t>(expression.size() + form.size()) * sizeof(QChar);
   const TFairWorkPool::Admission admission =
       pool_->Submit(call.service().toStdString(), bytes, [this, call, form, expression] { Answer(call, form, expression); });
   if (admission == TFairWorkPool::Admission::Queued) return;
-  const QString why = admission == TFairWorkPool::Admission::ClientBusy
-                          ? u"a client has at most %1 calls in flight"_qs.arg(calculator::kMaxCallsPerClient)
-                          : u"too many calls wait; call again later"_qs;
-  Send(call, call.createErrorReply(Latin1(calculator::kErrorBusy), why), why.size());
+  if (admission == TFairWorkPool::Admission::ClientBusy) {
+    RefuseBusy(call, u"a client has at most %1 calls in flight"_qs.arg(calculator::kMaxCallsPerClient));
+  } else {
+    const QString why = u"too many calls wait; call again later"_qs;
+    Send(call.service(), call.createErrorReply(Latin1(calculator::kErrorBusy), why), why.size());
+  }
+}
+
+void TCalculatorService::RefuseBusy(const QDBusMessage& call, const QString& why) {
+  QDBusMessage refusal = call.createErrorReply(Latin1(calculator::kErrorBusy), why);
+  {
+    const std::lock_guard lock(heldMutex_);
+    auto& held = held_[call.service()];
+    // With nothing in flight any more, no answer would release it. The pool
+    // tells of each answer after counting it, and this lock orders the two.
+    if (held.size() < calculator::kMaxHeldRefusalsPerClient && pool_->InFlight(call.service().toStdString()) > 0) {
+      // The reply alone is kept, not the call with its expression.
+      held.emplace_back(std::move(refusal), why);
+      return;
+    }
+    if (held.empty()) held_.erase(call.service());
+  }
+  Send(call.service(), refusal, why.size());
+}
+
+void TCalculatorService::ReleaseRefusals(const QString& client, std::size_t inFlight) {
+  std::deque<std::pair<QDBusMessage, QString>> release;
+  {
+    const std::lock_guard lock(heldMutex_);
+    const auto found = held_.find(client);
+    if (found == held_.end()) return;
+    if (inFlight == 0) {
+      release = std::move(found->second);
+      held_.erase(found);
+    } else {
+      release.push_back(std::move(found->second.front()));
+      found->second.pop_front();
+      if (found->second.empty()) held_.erase(found);
+    }
+  }
+  for (const auto& [reply, why] : release) Send(client, reply, why.size());
 }
 
 void TCalculatorService::Answer(const QDBusMessage& call, const QString& form, const QString& expression) {
@@ -102,7 +145,7 @@ void TCalculatorService::Answer(const QDBusMessage& call, const QString& form, c
     error = Latin1(calculator::kErrorEvaluation);
     text = u"out of memory"_qs;
   }
-  Send(call, error.isEmpty() ? call.createReply(text) : call.createErrorReply(error, text), text.size());
+  Send(call.service(), error.isEmpty() ? call.createReply(text) : call.createErrorReply(error, text), text.size());
 }
 
 void TCalculatorService::Evaluate(const QString& form, const QString& expression, QString& error, QString& text) {
@@ -122,10 +165,10 @@ void TCalculatorService::Evaluate(const QString& form, const QString& expression
   }
 }
 
-void TCalculatorService::Send(const QDBusMessage& call, const QDBusMessage& reply, qsizetype textChars) {
+void TCalculatorService::Send(const QString& client, const QDBusMessage& reply, qsizetype textChars) {
   // What a client leaves unread is bounded as for the conversation's replies:
   // one that has not read its earlier answers gets none.
-  if (flows_->MaySend(call.service(), dde::kMessageOverheadBytes + 3 * textChars)) bus_.send(reply);
+  if (flows_->MaySend(client, dde::kMessageOverheadBytes + 3 * textChars)) bus_.send(reply);
   // The call's text, up to a mebibyte and more, is freed by now or soon.
   thread_->ReleaseFreedMemorySoon();
 }

@@ -19,7 +19,10 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "FairWorkPool.h"
 
@@ -54,6 +57,13 @@ inline constexpr std::size_t kMaxCallsPerClient = 4;
 inline constexpr std::size_t kMaxQueuedCalls = 1024;
 inline constexpr std::size_t kMaxQueuedBytes = std::size_t{64} << 20;
 inline constexpr unsigned kWorkers = 2;
+// How far below the window's priority the workers run.
+inline constexpr int kWorkerNiceness = 5;
+// A client's calls refused Busy are answered when one of its calls in
+// flight is, up to this many waiting; beyond, at once. So a client that
+// calls again as soon as it is refused is paced by its own answers, and
+// does not flood the connection everyone's calls come in on.
+inline constexpr std::size_t kMaxHeldRefusalsPerClient = 1024;
 // An error message quotes at most this many characters of what the caller
 // sent.
 inline constexpr qsizetype kMaxQuotedChars = 32;
@@ -98,8 +108,14 @@ class TCalculatorService {
   void Answer(const QDBusMessage& call, const QString& form, const QString& expression);
   // The answer: the result in `text`, or the error's name and message.
   static void Evaluate(const QString& form, const QString& expression, QString& error, QString& text);
-  // Sends `reply` to the caller of `call` as far as the flow control lets it.
-  void Send(const QDBusMessage& call, const QDBusMessage& reply, qsizetype textChars);
+  // Sends `reply` to `client` as far as the flow control lets it.
+  void Send(const QString& client, const QDBusMessage& reply, qsizetype textChars);
+  // Answers `call` Busy: once one of the client's calls in flight is
+  // answered (see kMaxHeldRefusalsPerClient).
+  void RefuseBusy(const QDBusMessage& call, const QString& why);
+  // After a call of `client` is answered, `inFlight` left: its Busy answers
+  // waiting go out, one per answer, all once it has nothing more in flight.
+  void ReleaseRefusals(const QString& client, std::size_t inFlight);
 
   QDBusConnection bus_;
   dde::FlowControl* flows_ = nullptr;
@@ -107,4 +123,6 @@ class TCalculatorService {
   bool on_ = false;
   calculator::BusObject* object_ = nullptr;  // on the service's thread
   std::unique_ptr<TFairWorkPool> pool_;
+  std::mutex heldMutex_;
+  std::map<QString, std::deque<std::pair<QDBusMessage, QString>>> held_;  // call, why
 };

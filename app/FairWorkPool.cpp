@@ -1,7 +1,14 @@
 #include "FairWorkPool.h"
 
-TFairWorkPool::TFairWorkPool(unsigned workers, Bounds bounds) : bounds_(bounds) {
-  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+TFairWorkPool::TFairWorkPool(unsigned workers, Bounds bounds, int niceness, Done done)
+    : bounds_(bounds), done_(std::move(done)) {
+  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this, niceness] { Work(niceness); });
 }
 
 TFairWorkPool::~TFairWorkPool() {
@@ -32,13 +39,31 @@ TFairWorkPool::Admission TFairWorkPool::Submit(const std::string& client, std::s
   return Admission::Queued;
 }
 
-void TFairWorkPool::Work() {
+std::size_t TFairWorkPool::InFlight(const std::string& client) {
+  const std::lock_guard lock(mutex_);
+  const auto found = clients_.find(client);
+  return found == clients_.end() ? 0 : found->second.queued.size() + found->second.running;
+}
+
+void TFairWorkPool::Work(int niceness) {
+  if (niceness != 0) {
+    const int tid = static_cast<int>(gettid());
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+    if (errno == 0) setpriority(PRIO_PROCESS, static_cast<id_t>(tid), now + niceness);
+  }
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !turns_.empty(); });
+    // The first client in turn that may run one more job.
+    auto next = turns_.end();
+    wake_.wait(lock, [&] {
+      next = std::find_if(turns_.begin(), turns_.end(),
+                          [&](const std::string& c) { return clients_[c].running < bounds_.runningPerClient; });
+      return stopping_ || next != turns_.end();
+    });
     if (stopping_) return;
-    const std::string client = std::move(turns_.front());
-    turns_.pop_front();
+    const std::string client = std::move(*next);
+    turns_.erase(next);
     Client& own = clients_[client];
     Job job = std::move(own.queued.front());
     own.queued.pop_front();
@@ -51,6 +76,13 @@ void TFairWorkPool::Work() {
     job = {};  // frees what the job held before the counts say it is gone
     lock.lock();
     Client& after = clients_[client];
-    if (--after.running == 0 && after.queued.empty()) clients_.erase(client);
+    const std::size_t inFlight = --after.running + after.queued.size();
+    if (inFlight == 0) clients_.erase(client);
+    wake_.notify_one();  // a worker may wait for this client's turn
+    if (done_) {
+      lock.unlock();
+      done_(client, inFlight);
+      lock.lock();
+    }
   }
 }

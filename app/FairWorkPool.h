@@ -1,6 +1,7 @@
 // Work of many clients on a few worker threads, the clients served in turn:
 // a worker takes the next client's oldest job, so a client with many jobs
-// queued waits behind every other client's first one, not before it. Plain
+// queued waits behind every other client's first one, not before it; and a
+// client never has every worker at once. Plain
 // C++, no Qt: the calculator's calls run on it (CalculatorService.h).
 #pragma once
 
@@ -18,13 +19,21 @@ class TFairWorkPool {
  public:
   struct Bounds {
     std::size_t perClient;    // a client's jobs queued or running
+    std::size_t runningPerClient;  // a client's jobs running at once: below the workers, so
+                                   // that one client's long jobs leave a worker to the others
     std::size_t queuedJobs;   // jobs queued over all clients
     std::size_t queuedBytes;  // the jobs' sizes as given, queued over all clients
   };
   enum class Admission { Queued, ClientBusy, PoolFull };
 
-  // Starts `workers` threads.
-  TFairWorkPool(unsigned workers, Bounds bounds);
+  // Called on a worker after each job of `client`, with the client's jobs
+  // still queued or running.
+  using Done = std::function<void(const std::string& client, std::size_t inFlight)>;
+
+  // Starts `workers` threads, each `niceness` steps below the priority of
+  // the thread that starts them (Linux schedules each thread on its own), so
+  // that the work never takes the processor from the program's other threads.
+  TFairWorkPool(unsigned workers, Bounds bounds, int niceness = 0, Done done = {});
   // Drops the jobs still queued and waits for the running ones.
   ~TFairWorkPool();
   TFairWorkPool(const TFairWorkPool&) = delete;
@@ -34,6 +43,8 @@ class TFairWorkPool {
   // client already has Bounds::perClient jobs (ClientBusy) or the queue is at
   // its bounds (PoolFull); then the job is dropped. A job must not throw.
   Admission Submit(const std::string& client, std::size_t bytes, std::function<void()> job);
+  // The client's jobs queued or running; a running job counts itself.
+  std::size_t InFlight(const std::string& client);
 
  private:
   struct Job {
@@ -44,9 +55,10 @@ class TFairWorkPool {
     std::deque<Job> queued;
     std::size_t running = 0;
   };
-  void Work();
+  void Work(int niceness);
 
   const Bounds bounds_;
+  const Done done_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::map<std::string, Client> clients_;

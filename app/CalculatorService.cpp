@@ -76,9 +76,11 @@ TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) 
 
 TCalculatorService::~TCalculatorService() {
   if (on_) bus_.unregisterObject(Latin1(calculator::kCalculatorPath));
-  if (object_) {
+  if (object_ && object_->thread()->isRunning()) {
     // On its thread, so that no call is being taken in as it goes.
     QMetaObject::invokeMethod(object_, [object = object_] { delete object; }, Qt::BlockingQueuedConnection);
+  } else {
+    delete object_;
   }
   pool_.reset();  // before the flow control its answers use
 }

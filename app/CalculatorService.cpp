@@ -1,18 +1,28 @@
 #include "CalculatorService.h"
 
-#include <QDBusMessage>
+#include <QThread>
 
+#include "Cp932.h"
+#include "DdeFlowControl.h"
 #include "DdeServer.h"
 #include "DdeMacro.h"
 #include "DdeServerObjects.h"
+#include "DdeServiceThread.h"
 #include "requests.h"
-#include "Cp932.h"
 #include "Translate.h"
 #include "Translated.h"
 
 namespace {
 
 QString Latin1(const char* ascii) { return QString::fromLatin1(ascii); }
+
+// At most kMaxQuotedChars of what a caller sent, for an error message.
+QString Quoted(const QString& text) {
+  if (text.size() <= calculator::kMaxQuotedChars) return text;
+  qsizetype cut = calculator::kMaxQuotedChars;
+  if (text[cut - 1].isHighSurrogate()) --cut;
+  return text.left(cut) + u"…"_qs;
+}
 
 // The first character of `text` that does not come back the same from
 // CP932, as "U+20AC at character 2" (counting from 1); empty when all do.
@@ -28,29 +38,129 @@ QString FirstUnmappable(const QString& text, const QString& held) {
       i18n::Format("U+%s at character %s", {hex.toStdString(), std::to_string(i + 1)}));
 }
 
+bool TooLong(const QString& expression) {
+  // Every UTF-16 unit is at least one byte of UTF-8: the count settles most.
+  return expression.size() > calculator::kMaxExpressionBytes ||
+         (expression.size() * 3 > calculator::kMaxExpressionBytes &&
+          expression.toUtf8().size() > calculator::kMaxExpressionBytes);
+}
+
 }  // namespace
 
-TCalculatorService::TCalculatorService(QDBusConnection bus) : bus_(std::move(bus)) {
-  on_ = bus_.isConnected() &&
-        bus_.registerObject(Latin1(calculator::kCalculatorPath), this, QDBusConnection::ExportAllSlots);
+namespace calculator {
+
+QString BusObject::Evaluate(const QString& form, const QString& expression) {
+  setDelayedReply(true);
+  take_(message(), form, expression);
+  return {};
+}
+
+}  // namespace calculator
+
+TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) {
+  if (!server.IsOn()) return;
+  flows_ = &server.Flows();
+  const dde::ServiceThread& thread = server.Thread();
+  thread_ = &thread;
+  pool_ = std::make_unique<TFairWorkPool>(
+      calculator::kWorkers,
+      TFairWorkPool::Bounds{calculator::kMaxCallsPerClient, calculator::kWorkers - 1, calculator::kMaxQueuedCalls,
+                            calculator::kMaxQueuedBytes},
+      calculator::kWorkerNiceness,
+      [this](const std::string& client, std::size_t inFlight) {
+        ReleaseRefusals(QString::fromStdString(client), inFlight);
+      });
+  object_ = new calculator::BusObject(
+      [this](const QDBusMessage& call, const QString& form, const QString& expression) {
+        Take(call, form, expression);
+      });
+  object_->moveToThread(thread.thread());
+  on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAllSlots);
 }
 
 TCalculatorService::~TCalculatorService() {
   if (on_) bus_.unregisterObject(Latin1(calculator::kCalculatorPath));
+  if (object_ && object_->thread()->isRunning()) {
+    // On its thread, so that no call is being taken in as it goes.
+    QMetaObject::invokeMethod(object_, [object = object_] { delete object; }, Qt::BlockingQueuedConnection);
+  } else {
+    delete object_;
+  }
+  pool_.reset();  // before the flow control its answers use
 }
 
-QString TCalculatorService::Evaluate(const QString& form, const QString& expression) {
+void TCalculatorService::Take(const QDBusMessage& call, const QString& form, const QString& expression) {
+  if (TooLong(expression)) {
+    // Refused at once: a worker's turn is for work.
+    Send(call.service(), call.createErrorReply(Latin1(calculator::kErrorTooLong), Tr(u"the expression is over 1 MiB"_qs)),
+         30);
+    return;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(expression.size() + form.size()) * sizeof(QChar);
+  const TFairWorkPool::Admission admission =
+      pool_->Submit(call.service().toStdString(), bytes, [this, call, form, expression] { Answer(call, form, expression); });
+  if (admission == TFairWorkPool::Admission::Queued) return;
+  if (admission == TFairWorkPool::Admission::ClientBusy) {
+    RefuseBusy(call, Tr(u"a client has at most %1 calls in flight"_qs).arg(calculator::kMaxCallsPerClient));
+  } else {
+    const QString why = Tr(u"too many calls wait; call again later"_qs);
+    Send(call.service(), call.createErrorReply(Latin1(calculator::kErrorBusy), why), why.size());
+  }
+}
+
+void TCalculatorService::RefuseBusy(const QDBusMessage& call, const QString& why) {
+  QDBusMessage refusal = call.createErrorReply(Latin1(calculator::kErrorBusy), why);
+  {
+    const std::lock_guard lock(heldMutex_);
+    auto& held = held_[call.service()];
+    // With nothing in flight any more, no answer would release it. The pool
+    // tells of each answer after counting it, and this lock orders the two.
+    if (held.size() < calculator::kMaxHeldRefusalsPerClient && pool_->InFlight(call.service().toStdString()) > 0) {
+      // The reply alone is kept, not the call with its expression.
+      held.emplace_back(std::move(refusal), why);
+      return;
+    }
+    if (held.empty()) held_.erase(call.service());
+  }
+  Send(call.service(), refusal, why.size());
+}
+
+void TCalculatorService::ReleaseRefusals(const QString& client, std::size_t inFlight) {
+  std::deque<std::pair<QDBusMessage, QString>> release;
+  {
+    const std::lock_guard lock(heldMutex_);
+    const auto found = held_.find(client);
+    if (found == held_.end()) return;
+    if (inFlight == 0) {
+      release = std::move(found->second);
+      held_.erase(found);
+    } else {
+      release.push_back(std::move(found->second.front()));
+      found->second.pop_front();
+      if (found->second.empty()) held_.erase(found);
+    }
+  }
+  for (const auto& [reply, why] : release) Send(client, reply, why.size());
+}
+
+void TCalculatorService::Answer(const QDBusMessage& call, const QString& form, const QString& expression) {
   QString error, text;
+  try {
+    Evaluate(form, expression, error, text);
+  } catch (...) {  // out of memory: nothing may leave a worker
+    error = Latin1(calculator::kErrorEvaluation);
+    text = Tr(u"out of memory"_qs);
+  }
+  Send(call.service(), error.isEmpty() ? call.createReply(text) : call.createErrorReply(error, text), text.size());
+}
+
+void TCalculatorService::Evaluate(const QString& form, const QString& expression, QString& error, QString& text) {
   const std::optional<ResultForm> known = ResultFormNamed(form.toStdString());
   std::string cp932;
   if (!known) {
     error = Latin1(calculator::kErrorUnknownForm);
     text = QString::fromStdString(
-        i18n::Format("no form \"%s\": the forms are calc, frac, tai and decimal", {form.toStdString()}));
-  } else if (expression.size() > calculator::kMaxExpressionBytes ||
-             expression.toUtf8().size() > calculator::kMaxExpressionBytes) {
-    error = Latin1(calculator::kErrorTooLong);
-    text = QString::fromStdString(i18n::Text("the expression is over 1 MiB"));
+        i18n::Format("no form \"%s\": the forms are calc, frac, tai and decimal", {Quoted(form).toStdString()}));
   } else if (const QString held = FromCp932(cp932 = ToCp932(expression)); held != expression) {
     error = Latin1(calculator::kErrorUnmappable);
     text = QString::fromStdString(i18n::Format("the expression holds a character the calculator cannot read (%s)",
@@ -64,16 +174,12 @@ QString TCalculatorService::Evaluate(const QString& form, const QString& express
       text = TrMessage(result);  // in the language of the quotio that answers
     }
   }
+}
+
+void TCalculatorService::Send(const QString& client, const QDBusMessage& reply, qsizetype textChars) {
   // What a client leaves unread is bounded as for the conversation's replies:
   // one that has not read its earlier answers gets none.
-  if (TDdeServer* server = TDdeServer::Current();
-      server && !server->MaySend(message().service(), dde::kMessageOverheadBytes + 3 * text.size())) {
-    setDelayedReply(true);
-    return {};
-  }
-  if (!error.isEmpty()) {
-    sendErrorReply(error, text);
-    return {};
-  }
-  return text;
+  if (flows_->MaySend(client, dde::kMessageOverheadBytes + 3 * textChars)) bus_.send(reply);
+  // The call's text, up to a mebibyte and more, is freed by now or soon.
+  thread_->ReleaseFreedMemorySoon();
 }

@@ -30,7 +30,6 @@
 #include "Fonts.h"
 #include "FormulaSpeech.h"
 #include "Help.h"
-#include "IniFile.h"
 #include "KeyboardMenu.h"
 #include "LineAccessible.h"
 #include "Messages.h"

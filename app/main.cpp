@@ -107,7 +107,7 @@ int RunWindow(int argc, char** argv, const Invocation& invocation) {
     }
     // The call for scripts, on the same connection and so under the same name.
     std::optional<TCalculatorService> calculator;
-    if (ddeServer.IsOn()) calculator.emplace(ddeServer.Bus());
+    if (ddeServer.IsOn()) calculator.emplace(ddeServer);
 
     Tfquotio fquotio;
     // Runs the batch, which may end in an error box; minimized when the

@@ -1,8 +1,9 @@
 #include "FloatText.h"
 
+#include <langinfo.h>
+
 #include <array>
 #include <bit>
-#include <clocale>
 #include <cstdint>
 
 namespace {
@@ -133,9 +134,10 @@ void RoundToSignificant(ExactDecimal& d) {
 }  // namespace
 
 char LocaleDecimalSeparator() {
-  const std::lconv* conv = std::localeconv();
-  if (conv == nullptr || conv->decimal_point == nullptr) return '.';
-  const char* point = conv->decimal_point;
+  // nl_langinfo reads the locale's own data; localeconv fills one static
+  // struct, a race when the service's workers format at once.
+  const char* point = nl_langinfo(RADIXCHAR);
+  if (point == nullptr) return '.';
   const auto c = static_cast<unsigned char>(point[0]);
   const bool singleByte = c != 0 && point[1] == '\0';
   const bool punctuation = c >= 0x20 && c < 0x7F && !(c >= '0' && c <= '9') &&

@@ -14,6 +14,13 @@
 // 99th-percentile call (sent to answered) and the wrong answers.
 // QUOTIO_DDE_BENCH_CLIENTS and QUOTIO_DDE_BENCH_TRIPS change the load
 // (default 50 clients x 2000 round trips or calls each).
+//
+// BM_ServiceUnderAttack: a well-behaved client's Evaluate of 1/2+1/3 and
+// conversation (poke, execute calc, request: 5/6) while clients misbehave,
+// one attack per argument; the median and worst of each, and how many went
+// over the client's bound of 1000 ms. The conversation is answered on the
+// window's thread, so a lone request there (window_*) is the time the
+// window takes to answer, which should stay under 100 ms.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
@@ -27,6 +34,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +45,7 @@
 
 #include "DdeWait.h"
 #include "private_bus.h"
+#include "raw_bus_client.h"
 #include "requests.h"
 
 namespace {
@@ -310,6 +319,185 @@ void BM_EvaluateCalls(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EvaluateCalls)->ArgName("concurrent")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The attacks of BM_ServiceUnderAttack.
+enum Attack {
+  kUnreadLoops,     // 50 clients that never read, 70 hot loops each, and a 4000-byte poke before each probe
+  kLongCalls,       // one client keeps 60 calls of a 1 MiB expression in flight
+  kManyCallers,     // 20 clients keep 300 calls of (999/997)^333 in flight each
+  kHugeExpression,  // Evaluate of 100 MiB, one after the other
+};
+
+// A client that keeps `inFlight` calls of `expression` going: each answer,
+// whatever it is, sends the next.
+class Flooder {
+ public:
+  Flooder(int index, QString expression, int inFlight)
+      : name_(QString::fromLatin1("flooder-%1").arg(index)),
+        bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_)),
+        expression_(std::move(expression)) {
+    for (int i = 0; i < inFlight; ++i) Next();
+  }
+  ~Flooder() {
+    stopped_ = true;
+    QDBusConnection::disconnectFromBus(name_);
+  }
+
+ private:
+  void Next() {
+    if (stopped_) return;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(EvaluateCall(expression_), 120000), &watchers_);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &watchers_, [this, watcher] {
+      watcher->deleteLater();
+      Next();
+    });
+  }
+  QString name_;
+  QDBusConnection bus_;
+  QString expression_;
+  bool stopped_ = false;
+  QObject watchers_;  // the calls in flight, gone with the flooder
+};
+
+QString Repeated(const QString& term, qsizetype bytes) {
+  QString text = term;
+  while (text.size() + 1 + term.size() <= bytes) text += u'+' + term;
+  return text;
+}
+
+void BM_ServiceUnderAttack(benchmark::State& state) {
+  const auto attack = static_cast<Attack>(state.range(0));
+  const int probes = EnvInt("QUOTIO_DDE_BENCH_PROBES", 30);
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    QProcess server;
+    if (!StartServer(dir, server, state)) return;
+    const QDBusConnection probe = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"probe"_qs);
+    QElapsedTimer ready;
+    ready.start();
+    while (dde::CallAndWait(probe, EvaluateCall(u"1"_qs), 1000).type() != QDBusMessage::ReplyMessage) {
+      if (ready.hasExpired(20000)) {
+        state.SkipWithError("Evaluate does not answer");
+        return;
+      }
+    }
+    const long rssBefore = ResidentKb(server.processId());
+
+    std::vector<std::unique_ptr<raw_bus::Client>> deaf;
+    // The flooders' answers are handled on a thread of their own, so that
+    // the probe's are not queued behind them in this process.
+    QThread floodThread;
+    floodThread.start();
+    QObject floodContext;
+    floodContext.moveToThread(&floodThread);
+    std::vector<std::unique_ptr<Flooder>> flooders;
+    const auto flood = [&](int index, const QString& expression, int inFlight) {
+      QMetaObject::invokeMethod(
+          &floodContext, [&] { flooders.push_back(std::make_unique<Flooder>(index, expression, inFlight)); },
+          Qt::BlockingQueuedConnection);
+    };
+    const QDBusConnection poker = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"poker"_qs);
+    const std::string busName = kBusName.toStdString(), path = kPath.toStdString(), interface = kInterface.toStdString();
+    switch (attack) {
+      case kUnreadLoops:
+        for (int c = 0; c < 50; ++c) {
+          deaf.push_back(std::make_unique<raw_bus::Client>());
+          for (int i = 0; i < 70; ++i) {
+            const std::optional<std::uint32_t> conversation =
+                deaf.back()->CallForU32(busName, path, interface, "Connect", {});
+            if (!conversation) break;
+            deaf.back()->CallForU32(busName, path, interface, "AdviseStart",
+                                    {*conversation, std::string("QTIO"), 1u, true}, true);
+          }
+        }
+        break;
+      case kLongCalls:
+        flood(0, Repeated(u"(999/997)^333*(997/999)^333"_qs, (qsizetype{1} << 20) - 64), 60);
+        break;
+      case kManyCallers:
+        for (int c = 0; c < 20; ++c) flood(c, u"(999/997)^333"_qs, 300);
+        break;
+      case kHugeExpression:
+        flood(0, QString(100 << 20, u'1'), 1);
+        break;
+    }
+
+    std::vector<double> evaluateMs, conversationMs, windowMs;
+    long wrong = 0;
+    const auto timed = [](auto call) {
+      QElapsedTimer clock;
+      clock.start();
+      const bool right = call();
+      return std::pair{static_cast<double>(clock.nsecsElapsed()) / 1e6, right};
+    };
+    for (int i = 0; i < probes; ++i) {
+      if (attack == kUnreadLoops) {
+        QByteArray data(3990, '0');
+        data.prepend(QByteArray::number(i) + '+');
+        data.append('\0');
+        poker.send(Method("Poke", {0u, u"QTIO"_qs, 1u, data}));
+      }
+      const auto [evaluate, evaluated] = timed([&] {
+        const QDBusMessage reply = dde::CallAndWait(probe, EvaluateCall(u"1/2+1/3"_qs), 10000);
+        return reply.arguments().value(0).toString() == u"5/6"_qs;
+      });
+      const auto [conversation, conversed] = timed([&] {
+        dde::CallAndWait(probe, Method("Poke", {0u, u"QTIO"_qs, 1u, QByteArray("1/2+1/3", 8)}), 10000);
+        dde::CallAndWait(probe, Method("Execute", {0u, QByteArray("calc", 5)}), 10000);
+        const QDBusMessage reply = dde::CallAndWait(probe, Method("Request", {0u, u"QTIO"_qs, 1u}), 10000);
+        return reply.arguments().value(0).toByteArray() == QByteArray("5/6\r\n", 6);
+      });
+      const auto [window, answered] = timed([&] {
+        return dde::CallAndWait(probe, Method("Request", {0u, u"QTIO"_qs, 1u}), 10000).type() ==
+               QDBusMessage::ReplyMessage;
+      });
+      evaluateMs.push_back(evaluate);
+      conversationMs.push_back(conversation);
+      windowMs.push_back(window);
+      wrong += !evaluated + !conversed + !answered;
+    }
+    const long rssDuring = ResidentKb(server.processId());
+    const auto report = [&](const char* name, std::vector<double>& ms, double bound) {
+      std::sort(ms.begin(), ms.end());
+      state.counters[std::string(name) + "_median_ms"] = ms[ms.size() / 2];
+      state.counters[std::string(name) + "_max_ms"] = ms.back();
+      state.counters[std::string(name) + "_late"] =
+          static_cast<double>(std::count_if(ms.begin(), ms.end(), [&](double t) { return t > bound; }));
+    };
+    report("evaluate", evaluateMs, 1000);
+    report("conversation", conversationMs, 1000);
+    report("window", windowMs, 100);
+    state.counters["wrong"] = static_cast<double>(wrong);
+    state.counters["server_rss_kb_before"] = static_cast<double>(rssBefore);
+    state.counters["server_rss_kb_during"] = static_cast<double>(rssDuring);
+
+    deaf.clear();
+    QMetaObject::invokeMethod(&floodContext, [&] { flooders.clear(); }, Qt::BlockingQueuedConnection);
+    floodThread.quit();
+    floodThread.wait();
+    QDBusConnection::disconnectFromBus(u"poker"_qs);
+    // The server gives back what the attack made it hold.
+    QElapsedTimer settle;
+    settle.start();
+    long rssAfter = ResidentKb(server.processId());
+    while (rssAfter > rssBefore * 6 / 5 && !settle.hasExpired(10000)) {
+      QEventLoop wait;
+      QTimer::singleShot(100, &wait, &QEventLoop::quit);
+      wait.exec();
+      rssAfter = ResidentKb(server.processId());
+    }
+    state.counters["server_rss_kb_after"] = static_cast<double>(rssAfter);
+    QDBusConnection::disconnectFromBus(u"probe"_qs);
+    server.terminate();
+    server.waitForFinished(5000);
+  }
+}
+BENCHMARK(BM_ServiceUnderAttack)
+    ->ArgName("attack")
+    ->DenseRange(kUnreadLoops, kHugeExpression)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QSignalSpy>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -47,7 +48,7 @@ class CalculatorServiceTest : public WindowTest {
   void SetUp() override {
     server = std::make_unique<TDdeServer>("quotio");
     ASSERT_TRUE(server->IsOn()) << server->OffReason();
-    calculator = std::make_unique<TCalculatorService>(server->Bus());
+    calculator = std::make_unique<TCalculatorService>(*server);
     ASSERT_TRUE(calculator->IsOn());
     WindowTest::SetUp();
   }
@@ -190,24 +191,26 @@ TEST_F(CalculatorServiceTest, ConcurrentClientsEachGetTheirOwnAnswers) {
   }
   const ClientBus conversation(u"conversation"_qs);
 
-  // Every call is sent before any answer is read, so they interleave.
+  // Each client keeps as many calls in flight as it may, the next sent as
+  // one is answered, so the clients' calls interleave.
   std::vector<std::unique_ptr<QDBusPendingCallWatcher>> pending;
-  int outstanding = 0;
-  for (int i = 0; i < kCallsEach; ++i) {
-    for (int c = 0; c < kClients; ++c) {
-      Call& call = tables[c][i];
-      pending.push_back(std::make_unique<QDBusPendingCallWatcher>(
-          clients[c]->bus.asyncCall(EvaluateCall(u"calc"_qs, call.expression), 20000)));
-      ++outstanding;
-      QObject::connect(pending.back().get(), &QDBusPendingCallWatcher::finished, [&call, &outstanding](auto* w) {
-        const QDBusMessage reply = w->reply();
-        call.answer = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
-                                                                 : reply.errorName() + u": "_qs + reply.errorMessage();
-        call.answered = true;
-        --outstanding;
-      });
-    }
-    if (i % 10 == 0) {
+  std::vector<int> sent(kClients, 0);
+  int outstanding = kClients * kCallsEach;
+  std::function<void(int)> next = [&](int c) {
+    const int i = sent[c]++;
+    if (i >= kCallsEach) return;
+    Call& call = tables[c][i];
+    pending.push_back(std::make_unique<QDBusPendingCallWatcher>(
+        clients[c]->bus.asyncCall(EvaluateCall(u"calc"_qs, call.expression), 20000)));
+    QObject::connect(pending.back().get(), &QDBusPendingCallWatcher::finished, [&call, &outstanding, &next, c](auto* w) {
+      const QDBusMessage reply = w->reply();
+      call.answer = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
+                                                               : reply.errorName() + u": "_qs + reply.errorMessage();
+      call.answered = true;
+      --outstanding;
+      next(c);
+    });
+    if (c == 0 && i % 10 == 0) {
       const QString poked = u"%1+1"_qs.arg(i);
       QDBusMessage poke = QDBusMessage::createMethodCall(dde_test::BusName(), u"/org/quotio/dde/dde"_qs,
                                                          u"org.quotio.Dde.Conversation"_qs, u"Poke"_qs);
@@ -218,6 +221,9 @@ TEST_F(CalculatorServiceTest, ConcurrentClientsEachGetTheirOwnAnswers) {
       execute << 0u << QByteArray("calc\0", 5);
       conversation.bus.send(execute);
     }
+  };
+  for (std::size_t n = 0; n < calculator::kMaxCallsPerClient; ++n) {
+    for (int c = 0; c < kClients; ++c) next(c);
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return outstanding == 0; }, 60000)) << outstanding << " unanswered";
   for (int c = 0; c < kClients; ++c) {
@@ -232,7 +238,7 @@ TEST_F(CalculatorServiceTest, ConcurrentClientsEachGetTheirOwnAnswers) {
 }
 
 TEST_F(CalculatorServiceTest, SecondObjectOnTheSameConnectionServesNothing) {
-  TCalculatorService second(server->Bus());
+  TCalculatorService second(*server);
   EXPECT_FALSE(second.IsOn());
   const ClientBus client(u"c"_qs);
   EXPECT_EQ(Evaluate(client.bus, u"calc"_qs, u"1+1"_qs).arguments().value(0).toString(), u"2"_qs)

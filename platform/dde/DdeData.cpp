@@ -35,3 +35,9 @@ std::string ValueLineFromCfText(std::string_view bytes) {
   }
   return line;
 }
+
+std::size_t CfTextSize(const std::vector<std::string>& lines) {
+  std::size_t size = 1;
+  for (const std::string& line : lines) size += line.size() + 2;
+  return size;
+}

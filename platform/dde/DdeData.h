@@ -35,6 +35,8 @@ std::vector<std::string> LinesFromCfText(std::string_view bytes);
 // The data sent for an item: every line followed by CR LF, then one zero
 // byte. {"5/6"} gives "5/6\r\n\0"; no lines give "\0".
 std::string CfTextFromLines(const std::vector<std::string>& lines);
+// Its size, without building it.
+std::size_t CfTextSize(const std::vector<std::string>& lines);
 
 // What a client keeps of a received value: the bytes are split into lines as
 // by LinesFromCfText, each line is followed by CR LF again, and then every

@@ -6,15 +6,16 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QFileInfo>
-#include <QTimer>
 #include <algorithm>
 
 #include "Clipboard.h"
 #include "Cp932.h"
 #include "DdeData.h"
 #include "DdeNames.h"
+#include "DdeAdviseSender.h"
 #include "DdeServerIo.h"
 #include "DdeServerObjects.h"
+#include "DdeServiceThread.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ TDdeServer::TDdeServer(std::string service, QDBusConnection bus)
     serverObject_.reset();
     return;
   }
-  flowSweep_ = std::make_unique<QTimer>();
-  flowSweep_->setInterval(5000);
-  QObject::connect(flowSweep_.get(), &QTimer::timeout, [this] { ForgetIdleFlows(); });
+  thread_ = std::make_unique<dde::ServiceThread>();
+  flows_ = std::make_unique<dde::FlowControl>(bus_, *thread_);
+  advises_ = std::make_unique<dde::AdviseSender>(bus_, *flows_, *thread_);
   clientWatcher_ = std::make_unique<QDBusServiceWatcher>();
   clientWatcher_->setConnection(bus_);
   clientWatcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -71,6 +72,7 @@ TDdeServer::~TDdeServer() {
     bus_.unregisterObject(Latin1(dde::kServerPath));
     bus_.interface()->unregisterService(busName_);
   }
+  thread_.reset();  // before what its work uses
   if (current == this) current = nullptr;
 }
 
@@ -127,8 +129,9 @@ void TDdeServer::ClientClosed(const QString& client) {
 void TDdeServer::ClientVanished(const QString& client) {
   for (TDdeServerConv* conv : convs_) conv->wire_->DropClient(client);
   clientConversations_.erase(client);
-  flows_.erase(client);
+  flows_->Forget(client);
   clientWatcher_->removeWatchedService(client);
+  thread_->ReleaseFreedMemorySoon();
 }
 
 std::size_t TDdeServer::ClientConversations(const QString& client) const {
@@ -136,55 +139,25 @@ std::size_t TDdeServer::ClientConversations(const QString& client) const {
   return found == clientConversations_.end() ? 0 : static_cast<std::size_t>(found->second);
 }
 
-bool TDdeServer::MaySend(const QString& client, std::int64_t bytes) {
-  Flow& flow = flows_[client];
-  if (flow.unconfirmed + bytes > kMaxUnreadBytesPerClient) return false;
-  flow.unconfirmed += bytes;
-  flow.recent = true;
-  if (!flow.pinging && flow.unconfirmed >= kPingAfterBytes) Ping(client);
-  if (flowSweep_ && !flowSweep_->isActive()) flowSweep_->start();
-  return true;
-}
-
-void TDdeServer::Ping(const QString& client) {
-  Flow& flow = flows_[client];
-  flow.pinging = true;
-  flow.atPing = flow.unconfirmed;
-  const QDBusMessage ping = QDBusMessage::createMethodCall(client, u"/"_qs, u"org.freedesktop.DBus.Peer"_qs,
-                                                           u"Ping"_qs);
-  auto* answer = new QDBusPendingCallWatcher(bus_.asyncCall(ping, kPingTimeoutMs), flowSweep_.get());
-  QObject::connect(answer, &QDBusPendingCallWatcher::finished, flowSweep_.get(), [this, answer, client] {
-    PingAnswered(client, answer->reply());
-    answer->deleteLater();
-  });
-}
-
-void TDdeServer::PingAnswered(const QString& client, const QDBusMessage& reply) {
-  const auto found = flows_.find(client);
-  if (found == flows_.end()) return;
-  Flow& flow = found->second;
-  flow.pinging = false;
-  // Any answer from the client itself, an error such as UnknownMethod too,
-  // shows that it read everything sent before the ping.
-  if (reply.service() == client) {
-    flow.unconfirmed -= flow.atPing;
-  } else if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() != u"org.freedesktop.DBus.Error.NoReply"_qs &&
-             reply.errorName() != u"org.freedesktop.DBus.Error.Timeout"_qs) {
-    flows_.erase(found);  // the client has gone
-    return;
+QString TDdeServer::RefuseLoop(const QString& client) const {
+  if (adviseLoops_ >= kMaxAdviseLoops) return u"the server holds at most %1 advise loops"_qs.arg(kMaxAdviseLoops);
+  const auto found = clientLoops_.find(client);
+  if (found != clientLoops_.end() && found->second >= kMaxAdviseLoopsPerClient) {
+    return u"a client holds at most %1 advise loops"_qs.arg(kMaxAdviseLoopsPerClient);
   }
-  flow.atPing = 0;
-  if (flow.unconfirmed >= kPingAfterBytes) Ping(client);  // still behind, or silent: ask again
+  return {};
 }
 
-void TDdeServer::ForgetIdleFlows() {
-  for (auto it = flows_.begin(); it != flows_.end();) {
-    Flow& flow = it->second;
-    const bool idle = !flow.pinging && !flow.recent;
-    flow.recent = false;
-    it = idle ? flows_.erase(it) : std::next(it);
-  }
-  if (flows_.empty()) flowSweep_->stop();
+void TDdeServer::LoopsOpened(const QString& client, std::size_t count) {
+  adviseLoops_ += count;
+  clientLoops_[client] += count;
+}
+
+void TDdeServer::LoopsClosed(const QString& client, std::size_t count) {
+  if (count == 0) return;
+  adviseLoops_ -= count;
+  const auto found = clientLoops_.find(client);
+  if ((found->second -= count) == 0) clientLoops_.erase(found);
 }
 
 // ---- TDdeServerConv
@@ -209,6 +182,11 @@ std::size_t TDdeServerConv::ConversationCount() const { return wire_ ? wire_->Co
 void TDdeServerConv::PostAdvise(const TDdeServerItem& item) {
   const QString name = FromCp932(item.Name());
   if (!wire_ || !wire_->HasLoopOn(name)) return;
+  // Hot loops get no data over kMaxHotAdviseBytes: the size alone decides.
+  if (CfTextSize(item.Lines()) > kMaxHotAdviseBytes) {
+    wire_->PostAdvise(name, {});
+    return;
+  }
   const std::string data = CfTextFromLines(item.Lines());
   wire_->PostAdvise(name, QByteArray(data.data(), static_cast<qsizetype>(data.size())));
 }

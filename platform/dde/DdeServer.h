@@ -8,9 +8,10 @@
 // down in docs/dde-interface.xml). TDdeServerItem is a named item bound to a
 // conversation component, holding lines of text.
 //
-// Everything runs on the thread that owns the bus connection's event loop
-// (the program's one thread): a transaction is handled when that loop, or any
-// nested loop such as a modal box's, runs. Nothing here blocks on a remote
+// The components and the transactions run on the thread that creates them
+// (the window's): a transaction is handled when that loop, or any nested
+// loop such as a modal box's, runs. A poke or execute is answered before the
+// change it makes is advised. Nothing here blocks on a remote
 // peer; only the name registration at start and release at end wait for the
 // bus itself.
 //
@@ -18,16 +19,11 @@
 // and the advise signals are the protocol's rules, written down once in
 // docs/dde-interface.xml; this layer implements them.
 //
-// What one client leaves unread is bounded: replies and signals to a client
-// are counted, and once kPingAfterBytes of them wait unconfirmed the client
-// is pinged (org.freedesktop.DBus.Peer.Ping, which every bus library answers
-// when it reads its socket; the bus delivers in order, so the answer confirms
-// everything sent before). A client with kMaxUnreadBytesPerClient
-// unconfirmed gets nothing more: its transactions are dropped unanswered and
-// its advises not sent, until it reads. So a client that does not read loses
-// its own service, while the bus, which holds everything the server sends it
-// for that client, never holds enough of it to stop taking the server's
-// messages for everyone else.
+// What the server sends is bounded by the flow control (DdeFlowControl.h):
+// a client that does not read loses its own service, while the bus never
+// holds enough for such clients to stop taking the server's messages for
+// everyone else. The advises and the calculator's calls go through the
+// service's own thread (DdeServiceThread.h), never holding the window.
 #pragma once
 
 #include <QDBusConnection>
@@ -41,23 +37,24 @@
 #include <string_view>
 #include <vector>
 
-class QDBusMessage;
+#include "DdeFlowControl.h"
+
 class QDBusServiceWatcher;
-class QTimer;
 class TDdeServerConv;
 class TDdeServerItem;
 namespace dde {
+class AdviseSender;
 class ServerObject;
+class ServiceThread;
 class TopicObject;
 }  // namespace dde
 
-// No real client comes near these (linkprobe holds one conversation, and
-// reads what it is sent at once).
+// No real client comes near these (linkprobe holds one conversation with one
+// loop, and reads what it is sent at once).
 inline constexpr std::size_t kMaxConversationsPerClient = 64;
-inline constexpr std::int64_t kPingAfterBytes = 1 << 20;
-inline constexpr std::int64_t kMaxUnreadBytesPerClient = 16 << 20;
-// How long a ping may go unanswered before it is sent again.
-inline constexpr int kPingTimeoutMs = 10000;
+inline constexpr std::size_t kMaxAdviseLoopsPerClient = 64;
+// Advise loops over all clients: every change goes out to each.
+inline constexpr std::size_t kMaxAdviseLoops = 1024;
 
 class TDdeServer {
  public:
@@ -85,11 +82,11 @@ class TDdeServer {
   // Open conversations over all topics.
   std::size_t ConversationCount() const;
 
-  // Counts `bytes` about to be sent to `client`; false, counting nothing,
-  // when that would leave more than kMaxUnreadBytesPerClient unconfirmed (the
-  // caller then sends nothing). Every reply and signal the server sends on
-  // this bus goes through it, the Calculator's replies too.
-  bool MaySend(const QString& client, std::int64_t bytes);
+  // While on: what every reply and signal the server sends on this bus goes
+  // through, the calculator's replies too (Flows().MaySend), and the thread
+  // the service's own work runs on.
+  dde::FlowControl& Flows() const { return *flows_; }
+  const dde::ServiceThread& Thread() const { return *thread_; }
 
  private:
   friend class TDdeServerConv;
@@ -105,21 +102,17 @@ class TDdeServer {
   void ClientVanished(const QString& client);
   // The conversations a client holds now, over all topics.
   std::size_t ClientConversations(const QString& client) const;
+  // Whether `client` may open one more advise loop; else why not.
+  QString RefuseLoop(const QString& client) const;
+  void LoopsOpened(const QString& client, std::size_t count);
+  void LoopsClosed(const QString& client, std::size_t count);
+  bool MaySend(const QString& client, std::int64_t bytes) { return flows_->MaySend(client, bytes); }
 
-  void Ping(const QString& client);
-  void PingAnswered(const QString& client, const QDBusMessage& reply);
-  // Forgets the counts of clients sent nothing for a while with no ping
-  // out: each was below kPingAfterBytes.
-  void ForgetIdleFlows();
-
-  struct Flow {
-    std::int64_t unconfirmed = 0;  // bytes sent and not known to be read
-    std::int64_t atPing = 0;       // of those, the ones sent before the ping out
-    bool pinging = false;
-    bool recent = true;  // sent something since the last look of ForgetIdleFlows
-  };
-  std::map<QString, Flow> flows_;
-  std::unique_ptr<QTimer> flowSweep_;
+  std::unique_ptr<dde::ServiceThread> thread_;
+  std::unique_ptr<dde::FlowControl> flows_;
+  std::unique_ptr<dde::AdviseSender> advises_;
+  std::size_t adviseLoops_ = 0;
+  std::map<QString, std::size_t> clientLoops_;
 
   std::string service_;
   QDBusConnection bus_;

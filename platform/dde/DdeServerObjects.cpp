@@ -8,20 +8,11 @@
 #include "Cp932.h"
 #include "DdeData.h"
 #include "DdeNames.h"
+#include "DdeAdviseSender.h"
 #include "DdeServer.h"
 #include "ErrorBox.h"
 
 namespace dde {
-namespace {
-
-// The size of CfTextFromLines(lines), without building it.
-qsizetype CfTextSize(const std::vector<std::string>& lines) {
-  qsizetype size = 1;
-  for (const std::string& line : lines) size += static_cast<qsizetype>(line.size()) + 2;
-  return size;
-}
-
-}  // namespace
 
 QDBusArgument& operator<<(QDBusArgument& out, const NamePair& pair) {
   out.beginStructure();
@@ -61,12 +52,17 @@ TopicObject::TopicObject(TDdeServer& server, TDdeServerConv& conv, QString path)
 TopicObject::~TopicObject() {
   for (const auto& [number, conversation] : conversations_) {
     SendTo(conversation.client, "Disconnected", {number});
+    server_.LoopsClosed(conversation.client, conversation.loops.size());
     server_.ClientClosed(conversation.client);
   }
 }
 
 void TopicObject::DropClient(const QString& client) {
-  std::erase_if(conversations_, [&](const auto& entry) { return entry.second.client == client; });
+  std::erase_if(conversations_, [&](const auto& entry) {
+    if (entry.second.client != client) return false;
+    server_.LoopsClosed(client, entry.second.loops.size());
+    return true;
+  });
 }
 
 void TopicObject::SendTo(const QString& client, const char* signal, const QList<QVariant>& arguments,
@@ -130,7 +126,10 @@ uint TopicObject::Connect() {
 }
 
 void TopicObject::Disconnect(uint conversation) {
-  if (!Admit() || !OwnOpen(conversation, u"conversation 0 is never open"_qs)) return;
+  if (!Admit()) return;
+  const Conversation* own = OwnOpen(conversation, u"conversation 0 is never open"_qs);
+  if (!own) return;
+  server_.LoopsClosed(own->client, own->loops.size());
   conversations_.erase(conversation);
   server_.ClientClosed(message().service());
 }
@@ -141,7 +140,7 @@ QByteArray TopicObject::Request(uint conversation, const QString& item, uint for
   if (!Own(conversation, scratch)) return {};
   const TDdeServerItem* found = Item(item, format, kErrorNotProcessed);
   if (!found) return {};
-  if (!Admit(CfTextSize(found->Lines()))) return {};
+  if (!Admit(static_cast<qsizetype>(CfTextSize(found->Lines())))) return {};
   const std::string data = CfTextFromLines(found->Lines());
   return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
 }
@@ -150,6 +149,13 @@ void TopicObject::AdviseStart(uint conversation, const QString& item, uint forma
   if (!Admit()) return;
   Conversation* own = OwnOpen(conversation, u"an advise loop needs an open conversation"_qs);
   if (!own || !Item(item, format, kErrorRefused)) return;
+  if (!own->loops.contains(item)) {
+    if (const QString why = server_.RefuseLoop(own->client); !why.isEmpty()) {
+      sendErrorReply(kErrorRefused, why);
+      return;
+    }
+    server_.LoopsOpened(own->client, 1);
+  }
   own->loops[item] = hot;
 }
 
@@ -159,7 +165,9 @@ void TopicObject::AdviseStop(uint conversation, const QString& item, uint format
   if (!own) return;
   if (format != kCfText || own->loops.erase(item) == 0) {
     sendErrorReply(kErrorNotProcessed, u"no such advise loop"_qs);
+    return;
   }
+  server_.LoopsClosed(own->client, 1);
 }
 
 void TopicObject::Poke(uint conversation, const QString& item, uint format, const QByteArray& data) {
@@ -172,6 +180,7 @@ void TopicObject::Poke(uint conversation, const QString& item, uint format, cons
   }
   TDdeServerItem* found = Item(item, format, kErrorNotProcessed);
   if (!found) return;
+  AnswerNow();
   found->SetLines(LinesFromCfText(std::string_view(data.constData(), static_cast<std::size_t>(data.size()))));
 }
 
@@ -185,7 +194,13 @@ void TopicObject::Execute(uint conversation, const QByteArray& command) {
   }
   const std::vector<std::string> lines =
       LinesFromCfText(std::string_view(command.constData(), static_cast<std::size_t>(command.size())));
+  AnswerNow();
   if (conv_.OnExecuteMacro) RunHandler([&] { conv_.OnExecuteMacro(&conv_, lines); });
+}
+
+void TopicObject::AnswerNow() {
+  setDelayedReply(true);
+  server_.bus_.send(message().createReply());  // counted by Admit
 }
 
 bool TopicObject::HasLoopOn(const QString& item) const {
@@ -194,13 +209,12 @@ bool TopicObject::HasLoopOn(const QString& item) const {
 }
 
 void TopicObject::PostAdvise(const QString& item, const QByteArray& data) {
-  const QByteArray hotData = static_cast<std::size_t>(data.size()) <= kMaxHotAdviseBytes ? data : QByteArray();
+  std::vector<AdviseSender::Loop> loops;
   for (const auto& [number, conversation] : conversations_) {
     const auto loop = conversation.loops.find(item);
-    if (loop == conversation.loops.end()) continue;
-    const QByteArray sent = loop->second ? hotData : QByteArray();
-    SendTo(conversation.client, "Advise", {number, item, kCfText, sent}, sent.size());
+    if (loop != conversation.loops.end()) loops.push_back({conversation.client, number, loop->second});
   }
+  server_.advises_->Post(path_, item, data, std::move(loops));
 }
 
 }  // namespace dde

@@ -60,6 +60,9 @@ class TopicObject : public QObject, protected QDBusContext {
   // Whether some conversation holds a loop on the item: without one, a
   // change has nothing to send.
   bool HasLoopOn(const QString& item) const;
+  // Has the change advised to every loop on the item, on the service's
+  // thread: `data` to hot loops (empty when the item's data is over
+  // kMaxHotAdviseBytes), empty data to warm ones.
   void PostAdvise(const QString& item, const QByteArray& data);
   // Drops every conversation of a client that left the bus.
   void DropClient(const QString& client);
@@ -98,6 +101,9 @@ class TopicObject : public QObject, protected QDBusContext {
   // Whether the caller may be sent a reply carrying `dataBytes`: when it
   // already has too much unread, the call is dropped without a reply.
   bool Admit(qsizetype dataBytes = 0);
+  // Acknowledges the call at once, before the change it makes is advised
+  // (after Admit).
+  void AnswerNow();
 
   TDdeServer& server_;
   TDdeServerConv& conv_;

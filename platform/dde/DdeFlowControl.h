@@ -1,0 +1,79 @@
+// What the server has sent to clients and they have not yet confirmed
+// reading, bounded for each client and across all clients.
+//
+// The bus holds everything the server sends until the client reads it, so
+// a client that never reads makes the bus grow. Replies and signals are
+// counted per client, and once kPingAfterBytes of them wait unconfirmed the
+// client is pinged (org.freedesktop.DBus.Peer.Ping, which every bus library
+// answers when it reads its socket; the bus delivers in order, so the
+// answer confirms everything sent before). Sending is refused (the caller
+// then sends nothing: a call is dropped without a reply, an advise not
+// sent) when it would leave
+//   - more than kMaxUnreadBytesPerClient unconfirmed for the client, or
+//   - more than kMaxUnreadBytesTotal unconfirmed over all clients, or
+//   - the client above its allowance (kUnreadAllowancePerClient) while all
+//     clients together hold kSharedUnreadBytes or more.
+// So clients that never read cannot make the bus hold more than
+// kMaxUnreadBytesTotal of the server's messages, however many they are, and
+// a client that reads keeps its allowance, which every answer but a request
+// of a long item fits in, while the others have used up the rest. It is
+// pinged at half its allowance, so that it has confirmed before it runs out.
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+class QDBusMessage;
+
+inline constexpr std::int64_t kPingAfterBytes = 8 << 10;
+inline constexpr std::int64_t kUnreadAllowancePerClient = 16 << 10;
+inline constexpr std::int64_t kMaxUnreadBytesPerClient = 16 << 20;
+inline constexpr std::int64_t kSharedUnreadBytes = 48 << 20;
+inline constexpr std::int64_t kMaxUnreadBytesTotal = 64 << 20;
+// How long a ping may go unanswered before it is sent again.
+inline constexpr int kPingTimeoutMs = 10000;
+
+namespace dde {
+
+class ServiceThread;
+
+class FlowControl {
+ public:
+  // Pings go out on `bus`, and are answered, on `thread`.
+  FlowControl(QDBusConnection bus, const ServiceThread& thread);
+  FlowControl(const FlowControl&) = delete;
+  FlowControl& operator=(const FlowControl&) = delete;
+
+  // Counts `bytes` about to be sent to `client`; false, counting nothing,
+  // when the bounds above refuse them. From any thread.
+  bool MaySend(const QString& client, std::int64_t bytes);
+  // The client has left the bus, which has dropped what it held for it.
+  void Forget(const QString& client);
+  // Bytes sent and not known to be read, over all clients.
+  std::int64_t Unconfirmed() const;
+
+ private:
+  struct Flow {
+    std::int64_t unconfirmed = 0;  // bytes sent and not known to be read
+    std::int64_t atPing = 0;       // of those, the ones sent before the ping out
+    bool pinging = false;
+    bool recent = true;  // sent something since the last look of ForgetIdle
+  };
+  void Ping(const QString& client);  // on the thread
+  void PingAnswered(const QString& client, const QDBusMessage& reply);
+  // Forgets the counts of clients sent nothing for a while with no ping
+  // out: each was below kPingAfterBytes.
+  void ForgetIdle();
+  void Drop(std::map<QString, Flow>::iterator flow);  // holding mutex_
+
+  QDBusConnection bus_;
+  const ServiceThread& thread_;
+  mutable std::mutex mutex_;
+  std::map<QString, Flow> flows_;
+  std::int64_t total_ = 0;
+};
+
+}  // namespace dde

@@ -107,11 +107,17 @@ def main():
     # beside itself, which would be the build tree for the built program.
     quotio_copy = os.path.join(runtime.name, "quotio")
     shutil.copy(quotio, quotio_copy)
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY",
-                        "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_ACCESSIBILITY")}
-    env.update(XDG_RUNTIME_DIR=runtime.name, HOME=runtime.name,
-               XDG_CONFIG_HOME=os.path.join(runtime.name, "config"))
+    # The whole environment of every process, none of the caller's desktop:
+    # the windows' Japanese names in a Japanese locale, HOME and the XDG
+    # folders in the test's own folder; the display and the buses follow.
+    env = {"PATH": os.environ.get("PATH", "/usr/sbin:/usr/bin:/sbin:/bin"),
+           "LANG": "ja_JP.UTF-8", "LC_ALL": "ja_JP.UTF-8",
+           "HOME": runtime.name, "XDG_RUNTIME_DIR": runtime.name,
+           "XDG_CONFIG_HOME": os.path.join(runtime.name, "config"),
+           "XDG_DATA_HOME": os.path.join(runtime.name, "data"),
+           "XDG_CACHE_HOME": os.path.join(runtime.name, "cache"),
+           "XDG_STATE_HOME": os.path.join(runtime.name, "state")}
+    env.update({k: v for k, v in os.environ.items() if k in ("TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS")})
     processes = Processes()
     try:
         x = processes.start(["Xvfb", "-displayfd", "1", "-nolisten", "tcp",

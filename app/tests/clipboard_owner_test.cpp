@@ -12,6 +12,7 @@
 #include "helper_output.h"
 #include "virtual_x.h"
 #include "window_support.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace {
 // destructors would have removed a folder of its own.
 void StartHelper(QProcess& process, const char* helper, const QString& display, const QString& mode,
                  const QString& settingsFile = {}) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = test_env::ForProcess(QDir::homePath());
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("DISPLAY", display);
   env.insert("QUOTIO_CLIPBOARD_MODE", mode);

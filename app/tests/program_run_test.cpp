@@ -19,6 +19,7 @@
 #include "requests.h"
 #include "virtual_x.h"
 #include "window_support.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ class ProgramTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QFile::copy(QUOTIO_EXE, program()));
-    env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", dir.path());
+    env = test_env::ForProcess(dir.path());
   }
   void TearDown() override {
     if (process.state() != QProcess::NotRunning) {
@@ -281,13 +281,20 @@ TEST_F(ProgramTest, LongLineFromAPipe) {
     ASSERT_EQ(pipe(pipeFds), 0);
     const QByteArray programPath = QFile::encodeName(program());
     const QByteArray outPath = QFile::encodeName(path("out.txt"));
+    env.remove("QT_QPA_PLATFORM");  // no display: the batch alone
+    std::vector<QByteArray> variables;
+    for (const QString& variable : env.toStringList()) variables.push_back(variable.toLocal8Bit());
+    std::vector<char*> environment;
+    for (QByteArray& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
       dup2(pipeFds[0], STDIN_FILENO);
       close(pipeFds[0]);
       close(pipeFds[1]);
-      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) unsetenv(name);
-      execl(programPath.constData(), programPath.constData(), "/dev/stdin", outPath.constData(), nullptr);
+      char* const argv[] = {const_cast<char*>(programPath.constData()), const_cast<char*>("/dev/stdin"),
+                            const_cast<char*>(outPath.constData()), nullptr};
+      execve(programPath.constData(), argv, environment.data());
       _exit(127);
     }
     close(pipeFds[0]);

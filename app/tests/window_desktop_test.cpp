@@ -17,6 +17,7 @@
 #include "virtual_x.h"
 #include "window_manager.h"
 #include "x_client.h"
+#include "test_environment.h"
 
 // Readable points and rectangles in the failures.
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
@@ -64,11 +65,9 @@ class Desktop : public testing::TestWithParam<const char*> {
   // Starts quotio and returns its window once it is on the screen: mapped,
   // and with a manager, taken on by it (WM_STATE set).
   xcb_window_t start(const QProcessEnvironment& extra = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) env.remove(name);
+    QProcessEnvironment env = test_env::ForProcess(dir.path());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", x.display());
-    env.insert("XDG_RUNTIME_DIR", dir.path());
     for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

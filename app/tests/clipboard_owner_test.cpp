@@ -66,7 +66,7 @@ class ClipboardOwnerTest : public testing::Test {
 };
 
 TEST_F(ClipboardOwnerTest, AnOwnerThatNeverAnswersGivesTheErrorBoxSoon) {
-  own("clipboard");
+  ASSERT_NO_FATAL_FAILURE(own("clipboard"));
   ::kill(static_cast<pid_t>(owner.processId()), SIGSTOP);  // it owns the clipboard and answers no one
   const QString report = paste("clipboard");
   const QStringList parts = report.split(' ');
@@ -77,7 +77,7 @@ TEST_F(ClipboardOwnerTest, AnOwnerThatNeverAnswersGivesTheErrorBoxSoon) {
 }
 
 TEST_F(ClipboardOwnerTest, MiddleButtonPasteIsCutAt999Bytes) {
-  own("selection");
+  ASSERT_NO_FATAL_FAILURE(own("selection"));
   const QString report = paste("selection");
   const QStringList parts = report.split(' ');
   ASSERT_EQ(parts.size(), 3) << report.toStdString();

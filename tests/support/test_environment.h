@@ -25,6 +25,11 @@ inline constexpr char kJapaneseLocale[] = "ja_JP.UTF-8";
 inline constexpr const char* kPassedOn[] = {"PATH",         "DBUS_SESSION_BUS_ADDRESS", "TMPDIR",
                                             "ASAN_OPTIONS", "UBSAN_OPTIONS",            "LSAN_OPTIONS"};
 
+// Set in every environment ForProcess makes: a test program started with it
+// (a helper a test runs, this program again) has its environment from its
+// test already.
+inline constexpr char kSetByTestVariable[] = "QUOTIO_TEST_ENVIRONMENT";
+
 // HOME, the XDG base folders (https://specifications.freedesktop.org) and
 // the runtime folder, all in `home`, which must be private (mode 0700, as a
 // runtime folder must be; QTemporaryDir and mkdtemp make it so).
@@ -52,6 +57,7 @@ inline QProcessEnvironment ForProcess(const QString& home, const char* locale = 
   env.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
   InsertHome(env, home);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QLatin1String(kSetByTestVariable), QStringLiteral("1"));
   return env;
 }
 
@@ -61,7 +67,10 @@ inline QProcessEnvironment ForProcess(const QString& home, const char* locale = 
 // environment of its own (by the code under test, say) inherits. Variables
 // that point at a desktop (a display, a session, a configuration) go, the
 // ones that choose how the run goes (QT_QPA_PLATFORM, the tests' own) stay.
+// A helper started by a test keeps the environment its test gave it (its
+// display, its compositor's runtime folder).
 inline void UseForThisProgram(const QString& home, const char* locale) {
+  if (qEnvironmentVariableIsSet(kSetByTestVariable)) return;
   QDir().mkpath(home);
   QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   for (const char* name : {"LANGUAGE", "LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "DISPLAY", "WAYLAND_DISPLAY",

@@ -95,7 +95,7 @@ TEST_F(ProgramTest, TerminationSignalEndsTheErrorBoxAtTheStart) {
 // Ending on a signal, a settings file that cannot be written is told on
 // standard error: a box would hold the ending program up for an OK.
 TEST_F(ProgramTest, TerminationSignalWaitsForNoBoxOnTheWayOut) {
-  ASSERT_TRUE(QDir(dir.path()).mkdir("quotio.ini"));  // the settings file cannot be written
+  ASSERT_TRUE(QDir(dir.path()).mkdir("quotio.ini"));  // the settings file cannot be used
   env.insert("QT_QPA_PLATFORM", "offscreen");
   start({});
   for (int i = 0; i < 200 && !Catches(process.processId(), SIGTERM); ++i) process.waitForFinished(50);
@@ -104,7 +104,8 @@ TEST_F(ProgramTest, TerminationSignalWaitsForNoBoxOnTheWayOut) {
   ASSERT_TRUE(process.waitForFinished(10000)) << "a box holds the program";
   EXPECT_EQ(process.exitCode(), 0);
   const QString error = QString::fromUtf8(process.readAllStandardError());  // Qt's own notes may come first
-  EXPECT_TRUE(error.endsWith(path("quotio.ini") + u" に書き込めません.\n"_qs)) << error.toStdString();
+  EXPECT_TRUE(error.endsWith(path("quotio.ini") + u" は通常のファイルではないため、使えません.\n"_qs))
+      << error.toStdString();
 }
 
 // A box opened while the main loop runs: the signal ends both loops. Runs in

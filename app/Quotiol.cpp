@@ -24,6 +24,7 @@
 #include "Clipboard.h"
 #include "CommandLine.h"
 #include "Cp932.h"
+#include "Cp932Text.h"
 #include "DdeMacro.h"
 #include "DdeServer.h"
 #include "ErrorBox.h"
@@ -53,15 +54,6 @@ constexpr int kFrameWidth = 4;
 
 // The longest paste, in CP932 bytes.
 constexpr std::size_t kPasteLimit = 999;
-
-// What of a text pasted or dropped enters the one-line edit field: the text up
-// to its first line break (as a single-line field of the desktop takes it),
-// at most kPasteLimit bytes of it, ending at a whole character. A line
-// break kept inside the line would show in neither the line nor the formula,
-// while the evaluation would stop there.
-std::string EnteredText(std::string_view cp932) {
-  return std::string(Cp932Prefix(cp932.substr(0, cp932.find_first_of("\r\n")), kPasteLimit));
-}
 
 // A designed face at a size in pixels, asked for by the family that stands
 // in for it here.
@@ -315,7 +307,7 @@ void Tfquotio::KC1Click() { PutClipboardText(ToCp932(hist->lineEdit()->selectedT
 
 void Tfquotio::KP1Click() {
   // Read before anything changes: the line is left alone when the clipboard fails.
-  const std::string text = EnteredText(GetClipboardText(kPasteLimit));
+  const std::string text = EnteredText(GetClipboardText(kPasteLimit), kPasteLimit);
   hist->lineEdit()->insert(FromCp932(text));
 }
 
@@ -501,7 +493,7 @@ bool Tfquotio::LineEntryEvent(QEvent* event) {
         !line->rect().contains(mouse->position().toPoint()))
       return false;
     line->deselect();
-    line->insert(FromCp932(EnteredText(GetClipboardText(kPasteLimit, ClipboardMode::Selection))));
+    line->insert(FromCp932(EnteredText(GetClipboardText(kPasteLimit, ClipboardMode::Selection), kPasteLimit)));
     return true;
   }
   if (Forwarding_) return false;
@@ -509,7 +501,7 @@ bool Tfquotio::LineEntryEvent(QEvent* event) {
     // An input method's committed text (a long conversion, a pasting input
     // tool) takes the same cut; the text being composed is left alone.
     auto* input = static_cast<QInputMethodEvent*>(event);
-    const QString cut = FromCp932(EnteredText(ToCp932(input->commitString())));
+    const QString cut = FromCp932(EnteredText(ToCp932(input->commitString()), kPasteLimit));
     if (cut == input->commitString()) return false;
     QInputMethodEvent forwarded(input->preeditString(), input->attributes());
     forwarded.setCommitString(cut, input->replacementStart(), input->replacementLength());
@@ -524,7 +516,7 @@ bool Tfquotio::LineEntryEvent(QEvent* event) {
     auto* drop = static_cast<QDropEvent*>(event);
     if (!drop->mimeData()->hasText()) return false;
     QMimeData cut;
-    cut.setText(FromCp932(EnteredText(ToCp932(drop->mimeData()->text()))));
+    cut.setText(FromCp932(EnteredText(ToCp932(drop->mimeData()->text()), kPasteLimit)));
     QDropEvent forwarded(drop->position(), drop->possibleActions(), &cut, drop->buttons(), drop->modifiers());
     forwarded.setDropAction(drop->dropAction());
     Forwarding_ = true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Cp932.h"
+#include "Cp932Text.h"
 #include "Exception.h"
 #include "Messages.h"
 

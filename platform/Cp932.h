@@ -12,7 +12,3 @@ QString FromCp932(std::string_view bytes);
 
 // Encodes to CP932. A character that CP932 cannot represent becomes "?".
 std::string ToCp932(const QString& text);
-
-// The longest prefix of the CP932 text `bytes` of at most `limit` bytes that
-// does not end inside a double-byte character.
-std::string_view Cp932Prefix(std::string_view bytes, std::size_t limit);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <memory>
@@ -52,64 +53,6 @@ std::optional<KeyLine> KeyValue(std::string_view line) {
   return KeyLine{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
 }
 
-// A settings file as read: its bytes, a byte order mark apart, and its lines
-// (views into the bytes) without their "\n"; a "\r" before it stays with the
-// line.
-struct Contents {
-  bool exists = false;
-  bool tooBig = false;  // over TIniFile::kMaxBytes: neither read nor rewritten
-  std::string_view bom;
-  QByteArray bytes;
-  std::vector<std::string_view> lines;
-};
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-Contents Read(const QString& fileName) {
-  Contents c;
-  QFile file(fileName);
-  c.exists = file.open(QIODevice::ReadOnly);
-  if (!c.exists) return c;
-  // At most one byte over the bound, whatever the file is (a device, a pipe).
-  c.bytes = file.read(static_cast<qint64>(TIniFile::kMaxBytes) + 1);
-  if (static_cast<std::size_t>(c.bytes.size()) > TIniFile::kMaxBytes) {
-    c.tooBig = true;
-    c.bytes.clear();
-    return c;
-  }
-  std::string_view rest(c.bytes.constData(), static_cast<std::size_t>(c.bytes.size()));
-  if (rest.starts_with(kUtf8Bom)) {
-    c.bom = kUtf8Bom;
-    rest.remove_prefix(kUtf8Bom.size());
-  }
-  while (!rest.empty()) {
-    const auto nl = rest.find('\n');
-    c.lines.push_back(rest.substr(0, nl));
-    if (nl == std::string_view::npos) break;
-    rest.remove_prefix(nl + 1);
-  }
-  return c;
-}
-
-[[noreturn]] void ThrowCannotWrite(const QString& fileName) {
-  throw Exception(FormatMessage(msg::kCannotWrite, ToCp932(QDir::toNativeSeparators(fileName))));
-}
-
-// Writes all of `bytes` at the descriptor's offset; false at the first
-// failed write.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// fsync, where the file system has it at all.
-bool Sync(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
-
 // A descriptor closed at the end of the scope unless Close() took it.
 class Descriptor {
  public:
@@ -130,6 +73,110 @@ class Descriptor {
   int fd_;
 };
 
+// A settings file as read: its bytes, a byte order mark apart, and its lines
+// (views into the bytes) without their "\n"; a "\r" before it stays with the
+// line.
+struct Contents {
+  bool exists = false;
+  bool tooBig = false;      // over TIniFile::kMaxBytes: neither read nor rewritten
+  bool unreadable = false;  // there, but it could not be read: not rewritten
+  bool notRegular = false;  // a folder, a FIFO, a device, a socket: never opened
+  std::string_view bom;
+  QByteArray bytes;
+  std::vector<std::string_view> lines;
+};
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Reads up to `limit` bytes from the descriptor; nothing when a read fails.
+std::optional<QByteArray> ReadUpTo(int fd, std::size_t limit) {
+  QByteArray bytes;
+  char buffer[65536];
+  while (static_cast<std::size_t>(bytes.size()) < limit) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - static_cast<std::size_t>(bytes.size())));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.append(buffer, n);
+  }
+  return bytes;
+}
+
+// Only a regular file is a settings file, through symbolic links or not: a
+// FIFO would hold the program in its open until someone writes to it, a
+// device may answer the open itself. Nothing else is opened, and the open
+// never waits (O_NONBLOCK) should the file change its kind meanwhile.
+Contents Read(const QString& fileName) {
+  Contents c;
+  const QByteArray path = QFile::encodeName(fileName);
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0) {
+    // Missing (a dangling link too) is an empty file; anything else (a
+    // folder on the way without rights, a loop of links) is not.
+    c.unreadable = errno != ENOENT && errno != ENOTDIR;
+    c.exists = c.unreadable;
+    return c;
+  }
+  c.exists = true;
+  if (!S_ISREG(st.st_mode)) {
+    c.notRegular = true;
+    return c;
+  }
+  Descriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+    c.unreadable = true;
+    return c;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    c.notRegular = true;
+    return c;
+  }
+  // At most one byte over the bound.
+  std::optional<QByteArray> bytes = ReadUpTo(fd.get(), TIniFile::kMaxBytes + 1);
+  if (!bytes) {
+    c.unreadable = true;
+    return c;
+  }
+  c.bytes = std::move(*bytes);
+  if (static_cast<std::size_t>(c.bytes.size()) > TIniFile::kMaxBytes) {
+    c.tooBig = true;
+    c.bytes.clear();
+    return c;
+  }
+  std::string_view rest(c.bytes.constData(), static_cast<std::size_t>(c.bytes.size()));
+  if (rest.starts_with(kUtf8Bom)) {
+    c.bom = kUtf8Bom;
+    rest.remove_prefix(kUtf8Bom.size());
+  }
+  while (!rest.empty()) {
+    const auto nl = rest.find('\n');
+    c.lines.push_back(rest.substr(0, nl));
+    if (nl == std::string_view::npos) break;
+    rest.remove_prefix(nl + 1);
+  }
+  return c;
+}
+
+[[noreturn]] void Throw(std::string_view message, const QString& fileName) {
+  throw Exception(FormatMessage(message, ToCp932(QDir::toNativeSeparators(fileName))));
+}
+[[noreturn]] void ThrowCannotWrite(const QString& fileName) { Throw(msg::kCannotWrite, fileName); }
+
+// Writes all of `bytes` at the descriptor's offset; false at the first
+// failed write.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// fsync, where the file system has it at all.
+bool Sync(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
+
 // Rewrites the file where it is, for a folder that takes no new file: the
 // disk first gives room for the whole (the file's size unchanged meanwhile),
 // so the writes after cannot run out of it.
@@ -144,15 +191,28 @@ bool RewriteInPlace(const QByteArray& path, std::string_view bytes) {
          Sync(fd.get()) && fd.Close();
 }
 
+// The file a write goes to: `fileName`, or through its symbolic links (a
+// chain of them) the file they name, whether it exists or not.
+QString WriteTarget(const QString& fileName) {
+  QString path = fileName;
+  for (int hops = 0; hops < 40; ++hops) {  // the kernel's own bound on a chain
+    const QFileInfo link(path);
+    if (!link.isSymLink()) return path;
+    path = link.symLinkTarget();  // absolute, relative targets resolved
+  }
+  return fileName;
+}
+
 // Replaces the file's contents with `bytes` as a whole or not at all (see
 // TIniFile::WriteIntegers). False on failure, the old file left as it was.
 bool SaveWhole(const QString& fileName, std::string_view bytes) {
-  // Through a symbolic link to the file it names, which keeps the link.
-  const QFileInfo info(fileName);
-  const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : fileName;
+  // Through symbolic links to the file they name, which keeps the links; a
+  // link that names no file yet makes that file.
+  const QString target = WriteTarget(fileName);
   const QByteArray path = QFile::encodeName(target);
   struct stat old {};
   const bool existed = ::stat(path.constData(), &old) == 0;
+  if (existed && !S_ISREG(old.st_mode)) return false;  // never replaced by a regular file
 
   const QFileInfo where(target);
   QByteArray temp = QFile::encodeName(where.absolutePath() + u"/."_qs + where.fileName() + u".XXXXXX"_qs);
@@ -207,6 +267,8 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int 
 
 void TIniFile::WriteIntegers(std::string_view section, std::initializer_list<Key> keys) {
   const Contents contents = Read(FileName_);
+  if (contents.notRegular) Throw(msg::kNotARegularFile, FileName_);
+  if (contents.unreadable) Throw(msg::kCannotReadKept, FileName_);
   if (contents.tooBig) ThrowCannotWrite(FileName_);
   // Lines are views into the file's bytes, new ones owned here.
   std::vector<std::string_view> lines = contents.lines;

@@ -12,6 +12,13 @@
 // A settings file holds a few lines. One over kMaxBytes is none the program
 // wrote: it is neither read (every key reads as missing) nor rewritten (a
 // write fails), so a runaway file costs neither memory nor time at exit.
+//
+// Only a regular file is read or written, directly or through symbolic links
+// (a write goes through them to the file they name, made when missing). A
+// folder, FIFO, device or socket in its place is never opened and never
+// replaced, and a file that is there but cannot be read (no read right) is
+// not rewritten either: every key reads as missing, and a write fails with a
+// message that says why.
 #pragma once
 
 #include <QString>
@@ -42,7 +49,9 @@ class TIniFile {
   // as needed. Every other line of the file, other sections and keys and
   // comments alike, stays byte for byte (the last line gains a line end if it
   // had none). Throws Exception "%s に書き込めません" with the file's path when
-  // it cannot be written; the file is then as it was.
+  // it cannot be written, "%s を読み込めないため、書き換えません" when it is
+  // there but cannot be read, "%s は通常のファイルではないため、使えません"
+  // when it is no regular file; the file is then as it was.
   void WriteInteger(std::string_view section, std::string_view key, int value);
 
   // The same for several keys of one section, in one rewrite of the file.

@@ -37,18 +37,41 @@ test_packages=(
   # compositor.
   openbox twm icewm libxcb1-dev
   weston
-  locales  # locale sources: a test compiles a locale with a decimal comma
+  locales  # locale sources: a test compiles a locale with a decimal comma; the
+           # locales the tests run their programs in (test_locales below)
   desktop-file-utils  # desktop-file-validate checks the desktop entry
   lintian  # checks the Debian packages as a maintainer would
   appstream  # appstreamcli validates the AppStream metadata
   debootstrap  # `make package-clean-root`: a clean Debian root for the package
 )
 
+# The locales the tests set for the programs they run: Japanese where they
+# compare the programs' Japanese texts, English beside it. A fresh Debian root
+# has none of them compiled.
+test_locales=(ja_JP.UTF-8 en_US.UTF-8)
+
 case ${1:-all} in
-  build) packages=("${build_packages[@]}") ;;
-  all) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  build) packages=("${build_packages[@]}"); locales=(ja_JP.UTF-8) ;;  # the Japanese man pages
+  all) packages=("${build_packages[@]}" "${test_packages[@]}"); locales=("${test_locales[@]}") ;;
   *) echo "usage: $0 [build|all]" >&2; exit 2 ;;
 esac
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+
+# Compiles the locales missing from `locale -a` (which spells UTF-8 "utf8").
+generate_locales() {
+  local missing_locales=() l
+  for l in "${locales[@]}"; do
+    locale -a 2>/dev/null | grep -qix "${l%%.*}.utf8" || missing_locales+=("$l")
+  done
+  [ ${#missing_locales[@]} -eq 0 ] && return 0
+  echo "Generating locales: ${missing_locales[*]}"
+  for l in "${missing_locales[@]}"; do
+    grep -qx "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  done
+  "${sudo[@]}" locale-gen
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -57,27 +80,13 @@ for p in "${packages[@]}"; do
   fi
 done
 
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+  generate_locales
+  exit 0
 fi
 
-# The locales the Japanese man pages are made in and the tests run in:
-# Japanese (the texts as written) and English (the translation). Generated
-# once; a locale already there is left alone.
-wanted=()
-for l in ja_JP.UTF-8 en_US.UTF-8; do
-  locale -a 2>/dev/null | grep -qix "${l%%.*}.utf8" || wanted+=("$l")
-done
-if [ ${#wanted[@]} -gt 0 ]; then
-  for l in "${wanted[@]}"; do
-    "${sudo[@]}" sed -i "s/^# *\($l UTF-8\)$/\1/" /etc/locale.gen
-    grep -qx "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
-  done
-  "${sudo[@]}" locale-gen
-fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+generate_locales

@@ -11,6 +11,7 @@
 
 #include "Messages.h"
 #include "batch_support.h"
+#include "test_environment.h"
 
 #ifdef QUOTIO_EXE
 namespace {
@@ -22,10 +23,8 @@ using batch_test::WriteBytes;
 class RunningProgram {
  public:
   RunningProgram(const QString& program, const QStringList& arguments, const QString& runtimeDir) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", runtimeDir);  // its service socket stays in the test's directory
-    process_.setProcessEnvironment(env);
+    // Its service socket and settings stay in the test's directory.
+    process_.setProcessEnvironment(test_env::ForProcess(runtimeDir));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(program, arguments);
   }

@@ -12,6 +12,7 @@
 #include "helper_output.h"
 #include "virtual_x.h"
 #include "window_support.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace {
 // destructors would have removed a folder of its own.
 void StartHelper(QProcess& process, const char* helper, const QString& display, const QString& mode,
                  const QString& settingsFile = {}) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = test_env::ForProcess(QDir::homePath());
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("DISPLAY", display);
   env.insert("QUOTIO_CLIPBOARD_MODE", mode);
@@ -65,7 +66,7 @@ class ClipboardOwnerTest : public testing::Test {
 };
 
 TEST_F(ClipboardOwnerTest, AnOwnerThatNeverAnswersGivesTheErrorBoxSoon) {
-  own("clipboard");
+  ASSERT_NO_FATAL_FAILURE(own("clipboard"));
   ::kill(static_cast<pid_t>(owner.processId()), SIGSTOP);  // it owns the clipboard and answers no one
   const QString report = paste("clipboard");
   const QStringList parts = report.split(' ');
@@ -76,7 +77,7 @@ TEST_F(ClipboardOwnerTest, AnOwnerThatNeverAnswersGivesTheErrorBoxSoon) {
 }
 
 TEST_F(ClipboardOwnerTest, MiddleButtonPasteIsCutAt999Bytes) {
-  own("selection");
+  ASSERT_NO_FATAL_FAILURE(own("selection"));
   const QString report = paste("selection");
   const QStringList parts = report.split(' ');
   ASSERT_EQ(parts.size(), 3) << report.toStdString();

@@ -16,6 +16,7 @@
 #include "Messages.h"
 #include "virtual_x.h"
 #include "window_support.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct Outcome {
 };
 
 // A copy of the program in a fresh directory (its settings file would land
-// there), started with a fixed UTF-8 locale.
+// there), started in a fixed Japanese UTF-8 locale (its messages are compared).
 class CommandLineTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -39,11 +40,10 @@ class CommandLineTest : public testing::Test {
     ASSERT_TRUE(QFile::copy(QUOTIO_EXE, path("quotio")));
     // With its catalogs beside it, as a portable copy has them.
     ASSERT_TRUE(QFile::link(QUOTIO_LOCALE_DIR, path("locale")));
-    env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "LANGUAGE"})
-      env.remove(name);
-    env.insert("LC_ALL", "C.UTF-8");
-    env.insert("XDG_RUNTIME_DIR", dir.path());
+    // No display: the windowless forms must end by themselves. English: the
+    // C library's and the program's messages as the rows spell them.
+    env = test_env::ForProcess(dir.path(), "C.UTF-8");
+    env.remove("QT_QPA_PLATFORM");
   }
   QString path(const char* name) const { return dir.filePath(name); }
   std::string file(const char* name) const { return path(name).toStdString(); }

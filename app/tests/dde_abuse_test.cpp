@@ -4,23 +4,15 @@
 // server no longer watches clients that left, and its memory comes back near
 // where it was before.
 //
-// Memory is the server's anonymous resident memory (RssAnon): heap, stacks
-// and anonymous mappings, without the pages of the program and its libraries
-// that the first uses happen to fault in. The allocator keeps some freed
-// memory (a 1 MiB message passes through several copies, and glibc raises its
-// mmap threshold once such a block is freed, so later ones come from a heap it
-// need not give back), so the check lets the memory grow by as much as the
-// server held before (about 4 MiB; it doubles at most), and the cases that
-// pass 1 MiB messages add what the allocator keeps of their copies. That is
-// well below what the bulk cases would leave behind if anything of each
-// transaction stayed: 10 000 pokes of 1 KiB each carry 10 MiB of data (the
-// case checks that this exceeds the bound), and a kept message, loop or
-// conversation per transaction costs at least its data or a few hundred bytes
-// times the repetitions. The same allocator keeps the high-water mark of a
-// burst the server takes in faster than it works through (30 000 pokes sent
-// at once left 11 to 26 MiB, the same again after a second and a third
-// burst: reused, not lost), so the floods go in batches the server takes in
-// one after the other.
+// Two quantities bound what a flood may cost. What the bus holds for a client
+// that reads nothing is the bus's own count (its statistics of the client's
+// connection, at their peak): the server's bound on unread bytes keeps it
+// there, and without that bound it is the flood's whole size. What the server
+// keeps after the client has gone is its anonymous resident memory (RssAnon):
+// it may grow by kAllocatorNoiseKiB, a margin the allocator's own keeping
+// stays well within (it is run with a fixed mmap threshold, so a large message
+// goes back to the system when freed), and each flood that checks for kept
+// data carries several times that margin.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -47,6 +39,7 @@
 #include "dde_test_client.h"
 #include "program_server.h"
 #include "raw_bus_client.h"
+#include "test_environment.h"
 
 #ifdef QUOTIO_EXE
 namespace {
@@ -60,8 +53,26 @@ using dde_test::ClientBus;
 const QString kBusName = dde_test::BusName();
 const std::string kRawBusName = dde::BusNameForService("quotio");
 const std::string kTopicPath = dde::ObjectPathForTopic("DDE");
-// What the allocator may keep of the copies a 1 MiB message passes through.
-constexpr long kMiBMessageCopiesKiB = 6 * 1024;
+// How much the server's memory may grow over an abuse: what the allocator
+// keeps of freed memory (at most 9 MiB here with the fixed threshold, 11 MiB
+// seen without it on a loaded machine). A kept copy of each poke of the
+// floods below comes to 90 MiB and more.
+constexpr long kAllocatorNoiseKiB = 32 * 1024;
+// What the bus may hold for a client that reads nothing: the server's bound,
+// which counts its messages by an estimate of their size, with room for the
+// bus's own headers and one more message.
+constexpr long kMaxHeldForAClient = kMaxUnreadBytesPerClient / 8 * 9 + static_cast<long>(kMaxTransactionBytes);
+
+// The program as the abuse tests measure it: its own environment, and the
+// allocator's threshold for giving blocks their own mapping fixed (glibc
+// otherwise raises it once a large block is freed, and a later 1 MiB message
+// comes from a heap that keeps it), so that memory the program frees is seen
+// to go.
+QProcessEnvironment MeasuredEnvironment(const batch_test::TempDir& home) {
+  QProcessEnvironment env = test_env::ForProcess(QString::fromStdString(home.path()));
+  env.insert(u"GLIBC_TUNABLES"_qs, u"glibc.malloc.mmap_threshold=131072"_qs);
+  return env;
+}
 
 // The anonymous resident memory of a process in KiB, or -1.
 long RssAnonKiB(qint64 pid) {
@@ -79,6 +90,12 @@ long ConnectionStat(const QString& connection, const QString& key) {
   if (reply.type() != QDBusMessage::ReplyMessage) return -1;
   const QVariantMap stats = qdbus_cast<QVariantMap>(reply.arguments().value(0));
   return stats.contains(key) ? static_cast<long>(stats.value(key).toUInt()) : -1;
+}
+
+// The most the bus has held at once for a raw client, unsent because it
+// reads nothing; -1 without the bus's statistics.
+long PeakHeldFor(const raw_bus::Client& client) {
+  return ConnectionStat(QString::fromStdString(client.uniqueName()), u"PeakOutgoingBytes"_qs);
 }
 
 // The match rules the bus holds for a connection (one per client the server
@@ -126,7 +143,7 @@ raw_bus::Arg RawText(const std::string& text) { return raw_bus::Bytes{text + '\0
 class DdeAbuseTest : public testing::Test {
  protected:
   void SetUp() override {
-    server = std::make_unique<dde_test::Server>();
+    server = std::make_unique<dde_test::Server>(QStringList{}, MeasuredEnvironment(home));
     ASSERT_TRUE(dde::WaitForName(QDBusConnection::sessionBus(), kBusName, 20000)) << ServerState(*server);
     pid = server->process.processId();
     serverConnection = BusDaemonCall("GetNameOwner", kBusName).arguments().value(0).toString();
@@ -158,8 +175,8 @@ class DdeAbuseTest : public testing::Test {
   // watches no client any more; the bus tells it after everything the client
   // sent, so nothing of the client's comes between the well-behaved client's
   // transactions), it serves, and its memory has grown by no more than
-  // AllowedGrowthKiB() and `extraKiB` (given a few seconds for late frees).
-  void ExpectRecovered(long extraKiB = 0) {
+  // kAllocatorNoiseKiB (given a few seconds for late frees).
+  void ExpectRecovered() {
     if (rulesBefore >= 0) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return MatchRules(serverConnection) == rulesBefore; }, 10000))
           << "match rules " << MatchRules(serverConnection) << ", before " << rulesBefore;
@@ -173,7 +190,7 @@ class DdeAbuseTest : public testing::Test {
     // tells nothing of leaks in that build; its leak checker stands in.
     return;
 #endif
-    const long bound = before + AllowedGrowthKiB() + extraKiB;
+    const long bound = before + kAllocatorNoiseKiB;
     long after = RssAnonKiB(pid);
     for (QDeadlineTimer deadline(5000); after > bound && !deadline.hasExpired(); QTest::qWait(200)) {
       after = RssAnonKiB(pid);
@@ -183,8 +200,13 @@ class DdeAbuseTest : public testing::Test {
                 peak, after, lastServedMs);
   }
 
-  // The growth allowed for what the allocator keeps: the server's own size.
-  long AllowedGrowthKiB() const { return before; }
+  // The bus held no more for `client` than the server's bound lets it.
+  static void ExpectHeldWithinTheBound(const raw_bus::Client& client) {
+    const long held = PeakHeldFor(client);
+    if (held < 0) return;  // a bus without statistics
+    EXPECT_LE(held, kMaxHeldForAClient) << "bytes the bus held at once for the client that reads nothing";
+    std::printf("[ memory ] the bus held at most %ld bytes for the client that reads nothing\n", held);
+  }
 
   // Notes the memory in the middle of the abuse, for the record.
   void NotePeak() { peak = std::max(peak, RssAnonKiB(pid)); }
@@ -201,6 +223,7 @@ class DdeAbuseTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitFor(holds, 120000));
   }
 
+  batch_test::TempDir home;
   std::unique_ptr<dde_test::Server> server;
   qint64 pid = 0;
   QString serverConnection;
@@ -227,13 +250,13 @@ TEST_F(DdeAbuseTest, TenThousandPokesWithNothingRead) {
   ASSERT_TRUE(RawCall(flood, "AdviseStart", {*conversation, "QTIO"s, kCfText, true}));
   // In batches, each taken in before the next is sent, so what is measured
   // is what the server keeps, not how far its input queue got ahead of it
-  // (the allocator keeps that high-water mark; see above).
-  const std::string padding(1024, '0');
+  // (a burst taken in faster than it is worked through leaves its high-water
+  // mark with the allocator).
+  // Pokes of more than twice the allocator's margin: a kept copy of each
+  // crosses it far.
+  const std::string padding(8 * 1024, '0');
   constexpr int kPokes = 10000;
-#ifndef __SANITIZE_ADDRESS__  // memory is not measured there (see ExpectRecovered)
-  ASSERT_GT(kPokes * static_cast<long>(padding.size()) / 1024, AllowedGrowthKiB())
-      << "a kept copy of each poke would go unnoticed";
-#endif
+  static_assert(kPokes * 8L > 2 * kAllocatorNoiseKiB);
   for (int i = 0; i < kPokes; ++i) {
     const std::string text = std::to_string(i) + "+" + padding;
     ASSERT_NE(RawSend(flood, "Poke", {*conversation, "QTIO"s, kCfText, RawText(text)}), 0u);
@@ -242,9 +265,9 @@ TEST_F(DdeAbuseTest, TenThousandPokesWithNothingRead) {
       NotePeak();
     }
   }
-  ExpectServed();  // while ten thousand replies and advises wait for it unread
+  ExpectServed();  // while ten thousand replies wait for it unread
   flood.Close();
-  ExpectRecovered(kMiBMessageCopiesKiB);
+  ExpectRecovered();
 }
 
 // Pokes of 1 MiB, each followed by a macro, sent without reading a reply: far
@@ -269,7 +292,7 @@ TEST_F(DdeAbuseTest, FloodOfOneMiBPokesAndMacros) {
   WaitForItem("2/3");  // the server has worked through the whole flood
   ExpectServed();
   flood.Close();
-  ExpectRecovered(kMiBMessageCopiesKiB);
+  ExpectRecovered();  // 100 MiB of pokes went through
 }
 
 // A client that asks for the 1 MiB item over and over and never reads the
@@ -293,12 +316,10 @@ TEST_F(DdeAbuseTest, RepliesNeverRead) {
   NotePeak();
   ExpectServed();  // while the 1300 replies wait for it unread
   NotePeak();
-#ifndef __SANITIZE_ADDRESS__  // its quarantine holds freed memory: nothing to measure
-  EXPECT_LT(peak, before + 64 * 1024) << "KiB: the server holds no backlog of replies";
-#endif
+  ExpectHeldWithinTheBound(deaf);  // not the 1300 MiB asked for
   ExpectServed();
   deaf.Close();
-  ExpectRecovered(kMiBMessageCopiesKiB);
+  ExpectRecovered();
 }
 
 // The same with the call for scripts: a client that asks for results of a
@@ -315,25 +336,23 @@ TEST_F(DdeAbuseTest, EvaluateRepliesNeverRead) {
   const QString result = u"7"_qs + QString(990, u'0') + u"/3"_qs;
   const ClientBus client;
   ASSERT_EQ(Evaluate(client.bus, QString::fromStdString(expression)), result);
-  // Answers of half as much again as the bound, in bytes of their digits
-  // alone; in batches, each taken in before the next (see above).
-  constexpr long kCalls = 26000;
-  ASSERT_GT(kCalls * result.size(), kMaxUnreadBytesPerClient * 3 / 2);
+  // Answers of three times the bound in bytes of their digits alone, so that
+  // without the bound the bus would hold that much; in batches, each taken in
+  // before the next, as the pokes above.
+  constexpr long kCalls = 52000;
+  ASSERT_GT(kCalls * result.size(), kMaxUnreadBytesPerClient * 3);
   for (long i = 0; i < kCalls; ++i) {
     ASSERT_NE(deaf.Send(kRawBusName, calculator::kCalculatorPath, calculator::kCalculatorInterface, "Evaluate",
                         {"calc"s, expression}),
               0u);
-    if (i % 2600 == 2599) {
+    if (i % 5200 == 5199) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return Evaluate(client.bus, u"1/2+1/3"_qs, 60000) == u"5/6"_qs; }, 120000));
       NotePeak();
     }
   }
   EXPECT_EQ(Evaluate(client.bus, u"1/2+1/3"_qs), u"5/6"_qs) << "within the bound";
   ExpectServed();
-  const long held = ConnectionStat(QString::fromStdString(deaf.uniqueName()), u"OutgoingBytes"_qs);
-  if (held >= 0) {
-    EXPECT_LE(held, kMaxUnreadBytesPerClient) << "bytes the bus holds for the client that reads nothing";
-  }
+  ExpectHeldWithinTheBound(deaf);
   deaf.Close();
   ExpectRecovered();
 }
@@ -387,7 +406,7 @@ TEST_F(DdeAbuseTest, OneMiBPokeAdvisedToManyUnreadHotLoops) {
   NotePeak();
   ExpectServed();
   hoarder.Close();
-  ExpectRecovered(kMiBMessageCopiesKiB);
+  ExpectRecovered();
 }
 
 TEST_F(DdeAbuseTest, PokesOfOneMiBAndOneByteMore) {
@@ -416,7 +435,7 @@ TEST_F(DdeAbuseTest, PokesOfOneMiBAndOneByteMore) {
   NotePeak();
   ExpectServed();
   big.Close();
-  ExpectRecovered(kMiBMessageCopiesKiB);
+  ExpectRecovered();
 }
 
 TEST_F(DdeAbuseTest, RandomBytesExecuted) {

@@ -24,6 +24,7 @@
 #include "batch_support.h"
 #include "dde_test_client.h"
 #include "program_server.h"
+#include "test_environment.h"
 
 #ifdef QUOTIO_EXE
 namespace {
@@ -40,14 +41,23 @@ const QString kBusName = dde_test::BusName();
 
 int QueuedOwners() { return BusDaemonCall("ListQueuedOwners", kBusName).arguments().value(0).toStringList().size(); }
 
+// gdbus in a UTF-8 locale of no language: it writes the server's messages in
+// the locale's encoding (in C, a '?' for each character beyond ASCII), and
+// its own words in the locale's language.
+void StartGdbus(QProcess& gdbus, const TempDir& home, const QStringList& arguments) {
+  gdbus.setProcessEnvironment(test_env::ForProcess(QString::fromStdString(home.path()), test_env::kPlainLocale));
+  gdbus.start(u"gdbus"_qs, arguments);
+}
+
 // Runs gdbus on an object of the service (the topic's by default); its
 // standard output.
 std::string Gdbus(const QStringList& methodAndArguments, const QString& path = u"/org/quotio/dde/dde"_qs) {
+  const TempDir home;
   QProcess gdbus;
-  gdbus.start(u"gdbus"_qs,
-              QStringList{u"call"_qs, u"--session"_qs, u"--dest"_qs, kBusName, u"--object-path"_qs, path,
-                          u"--method"_qs} +
-                  methodAndArguments);
+  StartGdbus(gdbus, home,
+             QStringList{u"call"_qs, u"--session"_qs, u"--dest"_qs, kBusName, u"--object-path"_qs, path,
+                         u"--method"_qs} +
+                 methodAndArguments);
   gdbus.waitForFinished(10000);
   EXPECT_EQ(gdbus.exitCode(), 0) << gdbus.readAllStandardError().toStdString();
   return gdbus.readAllStandardOutput().toStdString();
@@ -71,8 +81,9 @@ TEST(DdeProgram, GdbusEvaluatesInUtf8) {
   EXPECT_EQ(Gdbus({method, u"calc"_qs, u"1/2+1/3"_qs}, path), "('5/6',)\n");
   EXPECT_EQ(Gdbus({method, u"tai"_qs, u"7/2"_qs}, path), "('3+1/2',)\n");
 
+  const TempDir home;
   QProcess gdbus;
-  gdbus.start(u"gdbus"_qs, {u"call"_qs, u"--session"_qs, u"--dest"_qs, kBusName, u"--object-path"_qs, path,
+  StartGdbus(gdbus, home, {u"call"_qs, u"--session"_qs, u"--dest"_qs, kBusName, u"--object-path"_qs, path,
                             u"--method"_qs, method, u"calc"_qs, u""_qs});
   ASSERT_TRUE(gdbus.waitForFinished(10000));
   EXPECT_NE(gdbus.exitCode(), 0);

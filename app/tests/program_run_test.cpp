@@ -21,6 +21,7 @@
 #include "requests.h"
 #include "virtual_x.h"
 #include "window_support.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ class ProgramTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QFile::copy(QUOTIO_EXE, program()));
-    env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", dir.path());
+    env = test_env::ForProcess(dir.path());
   }
   void TearDown() override {
     if (process.state() != QProcess::NotRunning) {
@@ -97,7 +97,7 @@ TEST_F(ProgramTest, TerminationSignalEndsTheErrorBoxAtTheStart) {
 // Ending on a signal, a settings file that cannot be written is told on
 // standard error: a box would hold the ending program up for an OK.
 TEST_F(ProgramTest, TerminationSignalWaitsForNoBoxOnTheWayOut) {
-  ASSERT_TRUE(QDir(dir.path()).mkdir("quotio.ini"));  // the settings file cannot be written
+  ASSERT_TRUE(QDir(dir.path()).mkdir("quotio.ini"));  // the settings file cannot be used
   env.insert("QT_QPA_PLATFORM", "offscreen");
   start({});
   for (int i = 0; i < 200 && !Catches(process.processId(), SIGTERM); ++i) process.waitForFinished(50);
@@ -106,7 +106,8 @@ TEST_F(ProgramTest, TerminationSignalWaitsForNoBoxOnTheWayOut) {
   ASSERT_TRUE(process.waitForFinished(10000)) << "a box holds the program";
   EXPECT_EQ(process.exitCode(), 0);
   const QString error = QString::fromUtf8(process.readAllStandardError());  // Qt's own notes may come first
-  EXPECT_TRUE(error.endsWith(path("quotio.ini") + u" に書き込めません.\n"_qs)) << error.toStdString();
+  EXPECT_TRUE(error.endsWith(path("quotio.ini") + u" は通常のファイルではないため、使えません.\n"_qs))
+      << error.toStdString();
 }
 
 // A box opened while the main loop runs: the signal ends both loops. Runs in
@@ -388,13 +389,20 @@ TEST_F(ProgramTest, LongLineFromAPipe) {
     ASSERT_EQ(pipe(pipeFds), 0);
     const QByteArray programPath = QFile::encodeName(program());
     const QByteArray outPath = QFile::encodeName(path("out.txt"));
+    env.remove("QT_QPA_PLATFORM");  // no display: the batch alone
+    std::vector<QByteArray> variables;
+    for (const QString& variable : env.toStringList()) variables.push_back(variable.toLocal8Bit());
+    std::vector<char*> environment;
+    for (QByteArray& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
       dup2(pipeFds[0], STDIN_FILENO);
       close(pipeFds[0]);
       close(pipeFds[1]);
-      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) unsetenv(name);
-      execl(programPath.constData(), programPath.constData(), "/dev/stdin", outPath.constData(), nullptr);
+      char* const argv[] = {const_cast<char*>(programPath.constData()), const_cast<char*>("/dev/stdin"),
+                            const_cast<char*>(outPath.constData()), nullptr};
+      execve(programPath.constData(), argv, environment.data());
       _exit(127);
     }
     close(pipeFds[0]);

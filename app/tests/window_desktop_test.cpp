@@ -22,6 +22,7 @@
 #include "virtual_x.h"
 #include "window_manager.h"
 #include "x_client.h"
+#include "test_environment.h"
 
 // Readable points and rectangles in the failures.
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
@@ -69,15 +70,9 @@ class Desktop : public testing::TestWithParam<const char*> {
   // Starts quotio and returns its window once it is on the screen: mapped,
   // and with a manager, taken on by it (WM_STATE set).
   xcb_window_t start(const QProcessEnvironment& extra = {}, const QString& program = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                             "QT_ENABLE_HIGHDPI_SCALING", "XDG_CONFIG_HOME"})
-      env.remove(name);
+    QProcessEnvironment env = test_env::ForProcess(dir.path());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", x.display());
-    env.insert("HOME", dir.path());
-    env.insert("XDG_RUNTIME_DIR", dir.path());
-    env.insert("LC_ALL", "C.UTF-8");
     for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

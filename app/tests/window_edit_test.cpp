@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <functional>
 
 #include "window_support.h"
 
@@ -110,113 +111,84 @@ TEST_F(EditTest, PasteReplacesTheSelection) {
   EXPECT_EQ(lineText(), "1+") << "no text on the clipboard pastes the empty text";
 }
 
-// A paste inserts at most 999 bytes of CP932 and ends at the last whole
-// character.
-TEST_F(EditTest, PasteStopsAt999BytesOnACharacterBoundary) {
-  struct Case {
-    QString clip;
-    QString pasted;
+// Every way text enters the line takes the cut of EnteredText (its table is
+// in the platform's tests): up to the first line break, at most 999 bytes of
+// CP932, at a whole character. One text shows each way does: 998 bytes, then
+// "あ" (bytes 999 and 1000), a line break and more. The line edit alone would
+// take it whole; the formula follows the line.
+TEST_F(EditTest, EveryWayIntoTheLineTakesTheSameCut) {
+  const QString text = QString(998, u'1') + u"あ\n2"_qs, entered = QString(998, u'1');
+  const auto clipboardKeys = [&](Qt::Key key, Qt::KeyboardModifier modifier) {
+    return [=, this] {
+      clipboard().setText(text);
+      QTest::keyClick(window->hist, key, modifier);
+    };
   };
-  const QString a997(997, u'1'), a998(998, u'1'), a999(999, u'1');
-  const Case cases[] = {
-      {a999 + u"2"_qs, a999},
-      {a997 + u"あ"_qs, a997 + u"あ"_qs},   // 999 bytes exactly
-      {a998 + u"あい"_qs, a998},             // "あ" would be bytes 999 and 1000
-      {QString(600, u'×'), QString(499, u'×')},
-      {u"ｱ"_qs.repeated(1200), u"ｱ"_qs.repeated(999)},  // single-byte katakana
+  const struct {
+    const char* way;
+    std::function<void()> enter;
+  } ways[] = {
+      {"Ctrl+V", clipboardKeys(Qt::Key_V, Qt::ControlModifier)},
+      {"Shift+Insert", clipboardKeys(Qt::Key_Insert, Qt::ShiftModifier)},
+      {"the menu's paste",
+       [&] {
+         clipboard().setText(text);
+         window->KP1->trigger();
+       }},
+      {"a drop",
+       [&] {
+         QMimeData data;
+         data.setText(text);
+         const QPoint at = line()->rect().center();
+         QDragEnterEvent enterDrag(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);  // a drag enters first
+         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(line(), &enterDrag);
+         QApplication::sendEvent(line(), &drop);
+         EXPECT_TRUE(drop.isAccepted());
+       }},
+      {"an input method's commit",
+       [&] {
+         QInputMethodEvent input;
+         input.setCommitString(text);
+         QApplication::sendEvent(window->hist, &input);
+       }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.clip.size());
-    clipboard().setText(c.clip);
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
     line()->clear();
-    press(Qt::Key_V);
-    EXPECT_EQ(line()->text(), c.pasted);
-    EXPECT_LE(ToCp932(line()->text()).size(), 999u);
+    way.enter();
+    EXPECT_EQ(line()->text(), entered);
+    EXPECT_EQ(window->disp->Text(), ToCp932(line()->text()) + ";");
   }
 }
 
-// A pasted text keeps what precedes its first line break, as a single-line
-// field takes it; otherwise the breaks would hide in the line while Enter
-// evaluated only the first line.
-TEST_F(EditTest, PasteKeepsTheTextUpToItsFirstLineBreak) {
-  const struct {
-    QString clip, pasted;
-  } cases[] = {
-      {u"1+2\n3+4\n5"_qs, u"1+2"_qs}, {u"1+2\r\n"_qs, u"1+2"_qs}, {u"7\r8"_qs, u"7"_qs}, {u"\n1"_qs, u""_qs},
-      {QString(1200, u'4') + u"\n5"_qs, QString(999, u'4')},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.clip.left(20).toStdString());
-    clipboard().setText(c.clip);
-    line()->setText(u"0+"_qs);
-    press(Qt::Key_V);
-    EXPECT_EQ(line()->text(), u"0+"_qs + c.pasted);
-    EXPECT_EQ(window->disp->Text(), ToCp932(line()->text()) + ";");
-  }
+// A paste goes in at the cursor, and a short one whole; Enter then evaluates
+// what the line shows, not what followed the break.
+TEST_F(EditTest, PastedFirstLineIsWhatEnterEvaluates) {
   clipboard().setText(u"1+2\n3+4\n5"_qs);
-  line()->clear();
+  line()->setText(u"0+"_qs);
   press(Qt::Key_V);
+  EXPECT_EQ(line()->text(), u"0+1+2"_qs);
   enter();
   EXPECT_EQ(lineText(), "3");
 }
 
-// A drop takes the same cut as a paste: up to the first line break, at most
-// 999 bytes, at a whole character; it lands where it is dropped.
-TEST_F(EditTest, DropsAreCutLikeAPaste) {
-  const struct {
-    QString dropped, inserted;
-  } cases[] = {
-      {QString(3000, u'7'), QString(999, u'7')},
-      {QString(998, u'1') + u"あ"_qs, QString(998, u'1')},
-      {u"1+2\n3+4\n5"_qs, u"1+2"_qs},
-      {u"２×３"_qs, u"２×３"_qs},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.dropped.left(20).toStdString());
-    line()->setText(u"()"_qs);
-    QMimeData data;
-    data.setText(c.dropped);
-    line()->setCursorPosition(1);
-    const QPoint at = line()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();  // between "(" and ")"
-    line()->setCursorPosition(0);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QDragEnterEvent enterDrag(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);  // a drag enters first
-    QApplication::sendEvent(line(), &enterDrag);
-    QApplication::sendEvent(line(), &drop);
-    EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(line()->text(), u"("_qs + c.inserted + u")"_qs);
-    EXPECT_EQ(window->disp->Text(), ToCp932(line()->text()) + ";");
-  }
+// A drop lands where it is dropped.
+TEST_F(EditTest, DropLandsWhereItIsDropped) {
+  line()->setText(u"()"_qs);
+  QMimeData data;
+  data.setText(u"２×３"_qs);
+  line()->setCursorPosition(1);
+  const QPoint at = line()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();  // between "(" and ")"
+  line()->setCursorPosition(0);
+  QDragEnterEvent enterDrag(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(line(), &enterDrag);
+  QApplication::sendEvent(line(), &drop);
+  EXPECT_EQ(line()->text(), u"(２×３)"_qs);
 }
 
-// Text an input method commits takes the same cut; a short commit goes in
-// as it is.
-TEST_F(EditTest, InputMethodCommitsAreCutLikeAPaste) {
-  const struct {
-    QString committed, inserted;
-  } cases[] = {
-      {QString(1500, u'あ'), QString(499, u'あ')},
-      {u"１\n２"_qs, u"１"_qs},
-      {u"２＋３"_qs, u"２＋３"_qs},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.committed.left(10).toStdString());
-    line()->setText(u"1+"_qs);
-    QInputMethodEvent input;
-    input.setCommitString(c.committed);
-    QApplication::sendEvent(window->hist, &input);
-    EXPECT_EQ(line()->text(), u"1+"_qs + c.inserted);
-    EXPECT_EQ(window->disp->Text(), ToCp932(line()->text()) + ";");
-  }
-}
-
-TEST_F(EditTest, ThePlatformsOtherClipboardKeysTakeTheSameRoad) {
-  clipboard().setText(QString(1200, u'7'));
-  line()->clear();
-  QTest::keyClick(window->hist, Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(line()->text(), QString(999, u'7'));
-  EXPECT_EQ(formula(), std::string(999, '7') + ";");
-
+TEST_F(EditTest, CtrlInsertCopies) {
   select("1+2", 0, 1);
   QTest::keyClick(window->hist, Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_EQ(clipboard().text(), u"1"_qs);

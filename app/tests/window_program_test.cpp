@@ -18,8 +18,11 @@
 #include "IniFile.h"
 #include "MessageFormat.h"
 #include "Messages.h"
+#include "helper_output.h"
+#include "program_server.h"
 #include "screenshots.h"
 #include "window_support.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -181,13 +184,10 @@ TEST(Program, StartsAndQuitsCleanlyOnATerminationSignal) {
   ASSERT_TRUE(QFile::copy(QUOTIO_EXE, program));
 
   QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("XDG_RUNTIME_DIR", dir.path());
-  process.setProcessEnvironment(env);
+  process.setProcessEnvironment(test_env::ForProcess(dir.path()));
   process.start(program, {});
   ASSERT_TRUE(process.waitForStarted(10000));
-  EXPECT_FALSE(process.waitForFinished(1500)) << "the window stays open";
+  ASSERT_TRUE(dde_test::ServesItsTopic(process)) << "the window is up";
   process.terminate();
   ASSERT_TRUE(process.waitForFinished(10000));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -223,20 +223,25 @@ TEST(Program, ReadOnlyProgramFolderKeepsTheSettingsInTheUsersFolder) {
   mode(root + "run", 0700, true);
 
   QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("XDG_RUNTIME_DIR", root + "run");
+  QProcessEnvironment env = test_env::ForProcess(root + "run");
   env.insert("XDG_CONFIG_HOME", root + "config");
-  env.insert("HOME", root + "run");
   process.setProcessEnvironment(env);
   if (asRoot) {
     process.setChildProcessModifier([] {
       if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
     });
   }
+  process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(root + "bin/quotio", {});
   ASSERT_TRUE(process.waitForStarted(10000));
-  EXPECT_FALSE(process.waitForFinished(1500)) << "the window stays open";
+  if (asRoot) {
+    // As nobody it cannot reach the test's bus (a session bus takes its own
+    // user only), and says so once it takes termination signals.
+    EXPECT_NE(ReadTagged(process, "quotio: the evaluation service is off", 20000), "<none>");
+  } else {
+    EXPECT_TRUE(dde_test::ServesItsTopic(process)) << "the window is up";
+  }
+  ASSERT_EQ(process.state(), QProcess::Running);
   process.terminate();
   ASSERT_TRUE(process.waitForFinished(10000));
   EXPECT_EQ(process.exitCode(), 0);

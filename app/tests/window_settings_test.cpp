@@ -1,6 +1,10 @@
 // The settings file: where it lives, what the window writes at its end and
 // reads at its first show.
 #include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <QScreen>
 #include <QFileInfo>
 #include <QProcess>
+#include <cstring>
 #include <functional>
 
 #include "Exception.h"
@@ -17,6 +22,8 @@
 #include "Messages.h"
 #include "Settings.h"
 #include "WindowBounds.h"
+#include "program_server.h"
+#include "test_environment.h"
 #include "window_support.h"
 
 namespace {
@@ -355,6 +362,156 @@ TEST_F(SettingsTest, AnUnreadableFileGivesTheDesignedBounds) {
   }
   ASSERT_EQ(boxes.texts.size(), 1u);
 }
+
+// Only a regular file is a settings file. In the place of one, a FIFO (whose
+// open would wait for a writer for good), a socket, a device, or a link to
+// any of these: the window comes up at once with the designed bounds, says
+// once at its end that the file cannot be used, and leaves the node as it
+// was. Without read rights (which root has anyway) a file is kept as it is.
+TEST_F(SettingsTest, AFileThatCannotBeUsedIsKeptAndSaidOnce) {
+  const auto designed = open(dir.filePath("unused.ini"));
+  const QByteArray kept = "; by hand\n[Other]\nkey=1\n[FORM]\nwidth=480\n";
+  const QByteArray node = QFile::encodeName(path());
+  const QByteArray target = QFile::encodeName(dir.filePath("target"));
+  const std::string notRegular = " は通常のファイルではないため、使えません.";
+  struct Case {
+    const char* name;
+    std::function<bool()> make;  // false: not here
+    std::string said;            // after the path
+    mode_t kind;                 // what stays at the path, through links
+  };
+  const auto socketAt = [](const QByteArray& at) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(at.size()) >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, at.constData(), static_cast<std::size_t>(at.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);  // the socket file stays
+    return bound;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { return ::mkfifo(node.constData(), 0600) == 0; }, notRegular, S_IFIFO},
+      {"a socket", [&] { return socketAt(node); }, notRegular, S_IFSOCK},
+      {"a device (/dev/null's)", [&] { return ::mknod(node.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+       notRegular, S_IFCHR},
+      {"a link to a FIFO",
+       [&] { return ::mkfifo(target.constData(), 0600) == 0 && ::symlink("target", node.constData()) == 0; },
+       notRegular, S_IFIFO},
+      {"a file without read rights",
+       [&] {
+         WriteAll(path(), kept);
+         return geteuid() != 0 && ::chmod(node.constData(), 0200) == 0;
+       },
+       " を読み込めないため、書き換えません.", S_IFREG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path());
+    QFile::remove(dir.filePath("target"));
+    boxes.texts.clear();
+    if (!c.make()) continue;  // a device node needs root, a file without rights a user
+    {
+      const auto window = open(path());
+      EXPECT_EQ(window->geometry(), designed->geometry());
+    }
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(Utf8(boxes.texts[0]), path().toStdString() + c.said);
+    struct stat st {};
+    ASSERT_EQ(::stat(node.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.kind) << "the node was replaced";
+    if (c.kind == S_IFREG) {
+      ::chmod(node.constData(), 0600);
+      EXPECT_EQ(ReadAll(path()), kept);
+    }
+  }
+}
+
+// A symbolic link is written through to the file it names, a chain of links
+// included, and one that names no file yet makes it; the links stay.
+TEST_F(SettingsTest, LinksAreWrittenThroughToTheFileTheyName) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+  const struct {
+    const char* name;
+    QByteArray existing;  // what the named file holds, or null for none
+    std::vector<std::pair<QString, QString>> links;  // link, what it names
+  } cases[] = {
+      {"to a file", "; mine\n[FORM]\nwidth=480\n", {{"quotio.ini", "real/settings.ini"}}},
+      {"dangling", QByteArray(), {{"quotio.ini", "real/settings.ini"}}},
+      {"a chain, dangling", QByteArray(),
+       {{"quotio.ini", "middle.ini"}, {"middle.ini", dir.filePath("real/settings.ini")}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [link, named] : c.links) QFile::remove(dir.filePath(link));
+    QFile::remove(dir.filePath("real/settings.ini"));
+    boxes.texts.clear();
+    if (!c.existing.isNull()) WriteAll(dir.filePath("real/settings.ini"), c.existing);
+    for (const auto& [link, named] : c.links) {
+      ASSERT_EQ(::symlink(QFile::encodeName(named).constData(), QFile::encodeName(dir.filePath(link)).constData()), 0);
+    }
+    {
+      auto window = open(path());
+      window->move(130, 90);
+    }
+    EXPECT_TRUE(boxes.texts.empty()) << Utf8(boxes.texts.front());
+    for (const auto& [link, named] : c.links) EXPECT_TRUE(QFileInfo(dir.filePath(link)).isSymLink()) << link.toStdString();
+    const QByteArray written = ReadAll(dir.filePath("real/settings.ini"));
+    EXPECT_TRUE(written.startsWith(c.existing.isNull() ? "[FORM]\n" : c.existing)) << written.toStdString();
+    EXPECT_EQ(TIniFile(path()).ReadInteger("FORM", "left", -1), 130);
+  }
+}
+
+// Without read rights the file is neither read nor rewritten, for an
+// ordinary user (root reads it anyway); the write says why.
+TEST(SettingsFile, AFileThatCannotBeReadIsNotRewritten) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  const QString file = dir.filePath("quotio.ini");
+  const QByteArray kept = "; by hand\n[Other]\nkey=1\n[FORM]\nwidth=480\n";
+  WriteAll(file, kept);
+  Own(dir.path(), 0755);
+  Own(file, 0200);
+  const std::string got = InChildWithoutRootRights([&] {
+    TIniFile ini(file);
+    const int width = ini.ReadInteger("FORM", "width", -1);
+    ini.WriteInteger("FORM", "top", 5);
+    return "written, width " + std::to_string(width);
+  });
+  EXPECT_EQ(Utf8(got), "<threw> " + file.toStdString() + " を読み込めないため、書き換えません");
+  ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0600), 0);
+  EXPECT_EQ(ReadAll(file), kept);
+}
+
+#ifdef QUOTIO_EXE
+// The real program with a FIFO as its settings file: it comes up at once
+// (the open of a FIFO without a writer would hold it there for good, deaf
+// to signals), a termination signal ends it, it says once on standard error
+// that the file cannot be used, and the FIFO stays.
+TEST(SettingsProgram, AFifoAsTheSettingsFileHoldsNothingUp) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QFile::copy(QUOTIO_EXE, dir.filePath("quotio")));
+  const QByteArray fifo = QFile::encodeName(dir.filePath("quotio.ini"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  QProcess process;
+  process.setProcessEnvironment(test_env::ForProcess(dir.path()));
+  process.start(dir.filePath("quotio"), {});
+  ASSERT_TRUE(process.waitForStarted(10000));
+  EXPECT_TRUE(dde_test::ServesItsTopic(process)) << "the window is up";
+  process.terminate();
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0);
+  const QString errors = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_EQ(errors.count(dir.filePath("quotio.ini") + u" は通常のファイルではないため、使えません"_qs), 1)
+      << errors.toStdString();
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+#endif
 
 // Placement among several screens: the window goes whole onto the screen it
 // overlaps most, moved as little as it takes.

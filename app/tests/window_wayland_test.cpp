@@ -20,6 +20,7 @@
 #include "helper_output.h"
 #include "virtual_x.h"
 #include "window_support.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ TEST(Wayland, WindowComesUpNativelyAndATerminationSignalSavesTheSettings) {
   }
 
   QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   // A Wayland-only session, the platform left to the program.
-  for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+  QProcessEnvironment env = test_env::ForProcess(dir.path());
+  env.remove("QT_QPA_PLATFORM");
   env.insert("WAYLAND_DISPLAY", compositor.socket());
   env.insert("XDG_RUNTIME_DIR", compositor.runtimeDir());
   process.setProcessEnvironment(env);
@@ -159,8 +160,7 @@ TEST(Wayland, AMinimizedStartAsksTheCompositorAfterTheFirstFrameAndKeepsNoFocus)
 
 // This test program again, running one helper as a client of the compositor.
 void StartHelper(QProcess& process, const char* helper, const HeadlessWayland& compositor) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("DISPLAY");
+  QProcessEnvironment env = test_env::ForProcess(QDir::homePath());
   env.insert("QT_QPA_PLATFORM", "wayland");
   env.insert("WAYLAND_DISPLAY", compositor.socket());
   env.insert("XDG_RUNTIME_DIR", compositor.runtimeDir());

@@ -222,32 +222,59 @@ TEST(FormatGeneral, MatchesGmpOnRandomDoubles) {
   }
 }
 
-// A locale whose decimal separator is a comma: an installed one, or else
-// one compiled into a temporary directory with localedef.
+// A de_DE locale compiled with localedef into a folder of its own, once for
+// the whole run of the test program (it takes seconds), removed at its end.
+class CompiledCommaLocale {
+ public:
+  static const CompiledCommaLocale& Get() {
+    static const CompiledCommaLocale compiled;
+    return compiled;
+  }
+  ~CompiledCommaLocale() {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  // The folder for LOCPATH; empty when localedef failed.
+  const std::string& dir() const { return dir_; }
+
+ private:
+  CompiledCommaLocale() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quotio-locale-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    const std::string command = "localedef -i de_DE -f UTF-8 " + pattern + "/de_DE.UTF-8 >/dev/null 2>&1";
+    if (std::system(command.c_str()) > 1) {  // 1: warnings only
+      std::error_code ignored;
+      std::filesystem::remove_all(pattern, ignored);
+      return;
+    }
+    dir_ = pattern;
+  }
+  std::string dir_;
+};
+
+// A locale whose decimal separator is a comma for LC_NUMERIC, for the length
+// of a scope: an installed one, or else the compiled one.
 class CommaLocale {
  public:
   CommaLocale() {
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
       if (Accept(name)) return;
     }
-    char pattern[] = "/tmp/quotio-locale-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    dir_ = pattern;
-    const std::string command = "localedef -i de_DE -f UTF-8 " + dir_ + "/de_DE.UTF-8 >/dev/null 2>&1";
-    if (std::system(command.c_str()) > 1) return;  // 1: warnings only
+    const std::string& dir = CompiledCommaLocale::Get().dir();
+    if (dir.empty()) return;
     if (const char* old = std::getenv("LOCPATH")) oldLocpath_ = old;
-    setenv("LOCPATH", dir_.c_str(), 1);
+    setenv("LOCPATH", dir.c_str(), 1);
+    locpathSet_ = true;
     Accept("de_DE.UTF-8");
   }
   ~CommaLocale() {
     std::setlocale(LC_NUMERIC, "C");
-    if (!dir_.empty()) {
+    if (locpathSet_) {
       if (oldLocpath_) {
         setenv("LOCPATH", oldLocpath_->c_str(), 1);
       } else {
         unsetenv("LOCPATH");
       }
-      std::filesystem::remove_all(dir_);
     }
   }
   bool active() const { return active_; }
@@ -260,8 +287,8 @@ class CommaLocale {
     return active_;
   }
 
-  std::string dir_;
   std::optional<std::string> oldLocpath_;
+  bool locpathSet_ = false;
   bool active_ = false;
 };
 

@@ -37,6 +37,8 @@ const Case kMessages[] = {
     {msg::kEllipsis, "…"},
     {msg::kAppTitle, "クオティオ"},
     {msg::kCannotWrite, "%s に書き込めません"},
+    {msg::kCannotReadKept, "%s を読み込めないため、書き換えません"},
+    {msg::kNotARegularFile, "%s は通常のファイルではないため、使えません"},
     {msg::kClipboardOpen, "クリップボードを開くことができません"},
     {msg::kInvalidCast, "Invalid class typecast"},
     {msg::kHelpNotFound, "ヘルプファイル %s が見つかりません"},

@@ -191,13 +191,4 @@ TEST(Typesetter, TextWithoutSemicolonFailsAfterClearing) {
   EXPECT_EQ(calc.Tokens().Count(), 2);
 }
 
-TEST(MaxMin, PickTheLargerAndTheSmaller) {
-  EXPECT_EQ(Max(3, 5), 5);
-  EXPECT_EQ(Max(5, 3), 5);
-  EXPECT_EQ(Max(-2, -2), -2);
-  EXPECT_EQ(Min(3, 5), 3);
-  EXPECT_EQ(Min(5, 3), 3);
-  EXPECT_EQ(Min(-2, -7), -7);
-}
-
 }  // namespace

@@ -55,7 +55,9 @@ TEST_F(UnconnectedForm, LayoutIsTheDesignScaledToTheScreen) {
   EXPECT_EQ(form.pos(), QPoint(AtDpi(273, dpi), AtDpi(124, dpi)));
   EXPECT_EQ(form.size(), QSize(AtDpi(225, dpi), AtDpi(215, dpi)));
   EXPECT_EQ(form.font().pixelSize(), AtDpi(15, dpi));
-  EXPECT_EQ(QFontInfo(form.Edit1->font()).family(), u"IPAPGothic"_qs);
+  // The family's name as Qt reports it is the locale's ("IPA Pゴシック" in
+  // Japanese): the one IPAPGothic gives here.
+  EXPECT_EQ(QFontInfo(form.Edit1->font()).family(), QFontInfo(QFont(u"IPAPGothic"_qs)).family());
 }
 
 TEST_F(UnconnectedForm, CaptionsAndTabOrder) {

@@ -5,10 +5,12 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
 
 #include "DdeData.h"
 
 #include "form_support.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -193,6 +195,7 @@ TEST_F(UnconnectedAtCreation, RefusedItemEmptiesItsNameAndTheValue) {
 TEST(HungServer, CostsTheWindowAboutTwoSecondsAndStartsNoOther) {
   ASSERT_FALSE(ServerOnBus());
   QProcess server;
+  server.setProcessEnvironment(test_env::ForProcess(QDir::homePath()));
   server.start(QuotioCopy());
   ASSERT_TRUE(server.waitForStarted());
   ASSERT_TRUE(ServerComesOnBus(10000));
@@ -235,13 +238,29 @@ class LinkprobeProgram : public testing::Test {
 // both connect to it.
 TEST_F(LinkprobeProgram, TwoStartedTogetherStartOneCalculator) {
   QProcess first, second;
-  first.start(program, {});
-  second.start(program, {});
+  for (QProcess* linkprobe : {&first, &second}) {
+    linkprobe->setProcessEnvironment(dir.environment());
+    linkprobe->start(program, {});
+  }
   ASSERT_TRUE(first.waitForStarted() && second.waitForStarted());
-  EXPECT_TRUE(ServerComesOnBus(10000));
-  // Each decides whether to start one within its bounded 2 s connect; 2.5 s
-  // covers both decisions, so a second start would have happened by then.
-  QTest::qWait(2500);
+  ASSERT_TRUE(ServerComesOnBus(10000));
+  // A linkprobe starts a calculator only before it holds a conversation
+  // (the start comes first, then the connect): once the server watches both,
+  // each has made its choice, and every start it made is on record (the
+  // started script's first step).
+  const QString server = dde_test::BusDaemonCall("GetNameOwner", kServerBusName).arguments().value(0).toString();
+  const auto bothConnected = [&] {
+    const QMap<QString, QStringList> rules = dde_test::AllMatchRules();
+    for (const QProcess* linkprobe : {&first, &second}) {
+      const QStringList connections = dde_test::ConnectionsOf(linkprobe->processId());
+      if (std::none_of(connections.begin(), connections.end(),
+                       [&](const QString& c) { return dde_test::Watches(rules, server, c); }))
+        return false;
+    }
+    return true;
+  };
+  ASSERT_FALSE(dde_test::AllMatchRules().isEmpty()) << "the bus keeps no statistics of match rules";
+  ASSERT_TRUE(QTest::qWaitFor(bothConnected, 20000)) << "both linkprobes hold a conversation";
   EXPECT_EQ(dir.startedPids().size(), 1);
   for (QProcess* linkprobe : {&first, &second}) {
     EXPECT_EQ(linkprobe->state(), QProcess::Running);
@@ -254,6 +273,7 @@ TEST_F(LinkprobeProgram, TwoStartedTogetherStartOneCalculator) {
 // It starts the quotio from its own directory.
 TEST_F(LinkprobeProgram, StartsQuotioFromItsOwnDirectory) {
   QProcess linkprobe;
+  linkprobe.setProcessEnvironment(dir.environment());
   linkprobe.setProgram(program);
   linkprobe.start();
   ASSERT_TRUE(linkprobe.waitForStarted());

@@ -23,6 +23,7 @@
 #include "DdeWait.h"
 #include "Form1.h"
 #include "dde_test_client.h"
+#include "test_environment.h"
 
 inline const QString kServerBusName = dde_test::BusName();
 
@@ -113,6 +114,9 @@ class ProbeDir {
     QFile f(file(u"started.env"_qs));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
+  // The whole environment of a program a test starts here: HOME and the XDG
+  // folders in the directory's private parent, the test's private bus.
+  QProcessEnvironment environment() const { return test_env::ForProcess(root_.path()); }
 
  private:
   QTemporaryDir root_;

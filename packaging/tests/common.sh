@@ -10,7 +10,9 @@ check_batch_run() {
   printf '# check\r\n1/2+1/3\r\n2^-2\r\n' >"$work/in.txt"
   local expected
   expected=$(printf '# check\r\n1/2+1/3 = 5/6\r\n2^-2 = 1/4\r\n')
-  env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" \
+  # The program's whole environment, none of the caller's.
+  env -i PATH="$PATH" LANG=C.UTF-8 LC_ALL=C.UTF-8 HOME="$work" QT_QPA_PLATFORM=offscreen \
+    XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" \
     "$program" "$work/in.txt" "$work/out.txt" &
   local pid=$! i
   for ((i = 0; i < 300; i++)); do

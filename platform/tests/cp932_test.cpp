@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Cp932.h"
+#include "Cp932Text.h"
 
 namespace {
 
@@ -62,6 +63,39 @@ TEST(Cp932, PrefixNeverEndsInsideADoubleByteCharacter) {
   // not start a character of its own.
   const std::string pairs = "\x81\x81\x81\x81";  // two "＝"
   EXPECT_EQ(Cp932Prefix(pairs, 3), "\x81\x81");
+}
+
+// What of a text enters the window's line (999 bytes there): up to the first
+// line break, CR or LF, then at most the limit, at a whole character.
+TEST(Cp932, EnteredTextEndsAtTheFirstLineBreakAndTheLimit) {
+  const std::string a = "\x82\xA0", times = "\x81\x7E", kana = "\xB1";  // あ × ｱ
+  const auto n = [](std::size_t count, const std::string& unit) {
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i) s += unit;
+    return s;
+  };
+  const struct {
+    std::string text, entered;
+  } cases[] = {
+      {"1+2", "1+2"},
+      {"", ""},
+      {n(999, "1") + "2", n(999, "1")},
+      {n(997, "1") + a, n(997, "1") + a},         // 999 bytes exactly
+      {n(998, "1") + a + a, n(998, "1")},         // "あ" would be bytes 999 and 1000
+      {n(600, times), n(499, times)},             // double-byte characters only
+      {n(1200, kana), n(999, kana)},              // single-byte katakana
+      {"1+2\n3+4\n5", "1+2"},
+      {"1+2\r\n", "1+2"},
+      {"7\r8", "7"},
+      {"\n1", ""},
+      {n(1200, "4") + "\n5", n(999, "4")},       // the limit before the break
+      {"\x82\x51\n\x82\x52", "\x82\x51"},  // "２", a break, "３"
+      {std::string("1\0" "2\n3", 5), std::string("1\0" "2", 3)},  // a zero byte is text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    EXPECT_EQ(EnteredText(c.text, 999), c.entered);
+  }
 }
 
 }  // namespace

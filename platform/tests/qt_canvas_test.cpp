@@ -204,9 +204,14 @@ TEST(Fonts, MsFacesResolveToIpaFonts) {
   const Case kCases[] = {{"ＭＳ ゴシック", "IPAGothic"},
                          {"ＭＳ 明朝", "IPAMincho"},
                          {"ＭＳ Ｐゴシック", "IPAPGothic"}};
+  // A family's name as Qt reports it is in the locale's language where the
+  // font has one ("IPAゴシック" in Japanese): compared with what the family's
+  // own name gives, in the same locale.
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.face);
-    EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(c.face))).family(), QString::fromLatin1(c.family));
+    const QString family = QFontInfo(QFont(QString::fromLatin1(c.family))).family();
+    EXPECT_TRUE(family.startsWith(u"IPA"_qs)) << family.toStdString() << ": the IPA fonts are not installed";
+    EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(c.face))).family(), family);
   }
 }
 

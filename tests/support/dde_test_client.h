@@ -5,9 +5,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMetaType>
 #include <QDBusMessage>
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <string>
@@ -63,13 +67,46 @@ inline QDBusMessage Raw(const QDBusConnection& bus, const char* method, const QL
 
 // A call of the bus itself (org.freedesktop.DBus, or another interface of its
 // object) on the test program's own connection.
+// An invalid `argument` is none.
 inline QDBusMessage BusDaemonCall(const char* method, const QVariant& argument,
                                   const char* interface = "org.freedesktop.DBus") {
   QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                      QStringLiteral("/org/freedesktop/DBus"),
                                                      QString::fromLatin1(interface), QString::fromLatin1(method));
-  call << argument;
+  if (argument.isValid()) call << argument;
   return dde::CallAndWait(QDBusConnection::sessionBus(), call, 5000);
+}
+
+// The unique names of the bus connections of process `pid`.
+inline QStringList ConnectionsOf(qint64 pid) {
+  QStringList found;
+  for (const QString& name : BusDaemonCall("ListNames", QVariant()).arguments().value(0).toStringList()) {
+    if (name.startsWith(u':') &&
+        BusDaemonCall("GetConnectionUnixProcessID", name).arguments().value(0).toLongLong() == pid)
+      found << name;
+  }
+  return found;
+}
+
+// The match rules the bus holds for each connection, by unique name; empty
+// when the bus keeps no statistics.
+inline QMap<QString, QStringList> AllMatchRules() {
+  const QDBusMessage reply = BusDaemonCall("GetAllMatchRules", QVariant(), "org.freedesktop.DBus.Debug.Stats");
+  QMap<QString, QStringList> rules;
+  if (reply.type() != QDBusMessage::ReplyMessage) return rules;
+  const QDBusArgument map = reply.arguments().value(0).value<QDBusArgument>();
+  map >> rules;
+  return rules;
+}
+
+// Whether `server` watches for the connection `client` to leave (a match
+// rule on its name), as a server of the service does exactly while the
+// client holds a conversation with it.
+inline bool Watches(const QMap<QString, QStringList>& rules, const QString& server, const QString& client) {
+  for (const QString& rule : rules.value(server)) {
+    if (rule.contains(u"arg0='"_qs + client + u"'"_qs)) return true;
+  }
+  return false;
 }
 
 }  // namespace dde_test

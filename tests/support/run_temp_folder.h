@@ -25,17 +25,17 @@ inline const char* const kLastingTempVariable = "QUOTIO_TEST_LASTING_TMPDIR";
 // Makes the run's folder in the system's temporary folder, named after
 // `program`, and points TMPDIR at it. Call first thing in main(), before any
 // thread or temporary file exists. Without a folder (mkdtemp fails) nothing
-// changes. The folder is 0711: a test that gives its rights up (runs as
+// changes, and the result is false. The folder is 0711: a test that gives its rights up (runs as
 // "nobody") still reaches the folders it was lent inside.
-inline void UseRunTempFolder(const char* program) {
+inline bool UseRunTempFolder(const char* program) {
   const std::filesystem::path outer = std::filesystem::temp_directory_path();
   std::string pattern = (outer / (std::filesystem::path(program).filename().string() + "-run-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) return;
+  if (mkdtemp(pattern.data()) == nullptr) return false;
   chmod(pattern.c_str(), 0711);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     rmdir(pattern.c_str());
-    return;
+    return false;
   }
   const pid_t remover = fork();
   if (remover == 0) {
@@ -64,9 +64,10 @@ inline void UseRunTempFolder(const char* program) {
   if (remover < 0) {
     close(fds[1]);
     rmdir(pattern.c_str());
-    return;
+    return false;
   }
   // fds[1] stays open until the program ends: that end is the signal.
   setenv(kLastingTempVariable, outer.c_str(), 0);
   setenv("TMPDIR", pattern.c_str(), 1);
+  return true;
 }

@@ -1,0 +1,18 @@
+// What is cut of CP932 text by byte counts, without Qt: a prefix that ends at
+// a whole character, and what of a text enters a one-line field.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The longest prefix of the CP932 text `bytes` of at most `limit` bytes that
+// does not end inside a double-byte character.
+std::string_view Cp932Prefix(std::string_view bytes, std::size_t limit);
+
+// What of a text pasted, dropped or committed enters a one-line field: the
+// text up to its first line break (as a single-line field of the desktop
+// takes it), at most `limit` bytes of it, ending at a whole character. A
+// line break kept inside the line would show in neither the line nor the
+// formula, while the evaluation would stop there.
+std::string EnteredText(std::string_view cp932, std::size_t limit);

@@ -139,8 +139,8 @@ class Session:
                "XDG_DATA_HOME": os.path.join(self.dir, "data"),
                "XDG_CACHE_HOME": os.path.join(self.dir, "cache"),
                "XDG_STATE_HOME": os.path.join(self.dir, "state")}
-        if "CI" in os.environ:
-            env["CI"] = os.environ["CI"]
+        env.update({k: v for k, v in os.environ.items()
+                    if k in ("CI", "TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS")})
         self.env = env
         try:
             x = self.start(["Xvfb", "-displayfd", "1", "-nolisten", "tcp",

@@ -10,6 +10,7 @@ FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := requests_fuzz
 FUZZ_TARGETS += display_fuzz
 FUZZ_TARGETS += batch_reader_fuzz
+FUZZ_TARGETS += batch_fuzz
 FUZZ_TARGETS += dde_fuzz
 CTEST_FLAGS := --output-on-failure -j$(JOBS)
 
@@ -76,11 +77,11 @@ install: build
 	cp $(BUILD)/install_manifest.txt $(INSTALL_MANIFEST)
 
 # Removes the files the last `make install` put down, and the program's own
-# data folder.
+# folders (its data, its window's part).
 uninstall:
 	@test -f $(INSTALL_MANIFEST) || { echo "$(INSTALL_MANIFEST): no list of installed files"; exit 1; }
 	@while IFS= read -r f || [ -n "$$f" ]; do rm -fv "$$f"; done < $(INSTALL_MANIFEST)  # no newline after the last
-	@grep '/share/quotio/quotio.html$$' $(INSTALL_MANIFEST) | xargs -r -d '\n' dirname | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	@grep -e '/share/quotio/quotio.html$$' -e '/quotio/quotio-window.so$$' $(INSTALL_MANIFEST) | xargs -r -d '\n' dirname | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
 	rm -f $(INSTALL_MANIFEST)
 
 # The Debian packages quotio and quotio-linkprobe, in build-package/: a build

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "EncodedBatchText.h"
-#include "ErrorBox.h"
+#include "ErrorText.h"
 #include "InOutError.h"
 #include "Messages.h"
 #include "PosixFile.h"

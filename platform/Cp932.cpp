@@ -4,14 +4,6 @@
 
 #include "IconvText.h"
 
-namespace {
-
-bool IsLeadByte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-}  // namespace
-
 QString FromCp932(std::string_view bytes) {
   // A byte that starts no CP932 character, or a double-byte character cut
   // off at the end: U+FFFD for that one byte, and on with the next.
@@ -33,15 +25,4 @@ std::string ToCp932(const QString& text) {
     const unsigned unit = static_cast<unsigned char>(rest[0]) | static_cast<unsigned char>(rest[1]) << 8;
     return (unit >= 0xD800 && unit <= 0xDBFF && rest.size() >= 4) ? std::size_t{4} : std::size_t{2};
   });
-}
-
-std::string_view Cp932Prefix(std::string_view bytes, std::size_t limit) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t width =
-        (IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) ? 2 : 1;
-    if (i + width > limit) break;
-    i += width;
-  }
-  return bytes.substr(0, i);
 }

@@ -6,13 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "Cp932Text.h"
+
 // Decodes CP932 (windows-31j) bytes. A byte sequence that is not CP932 becomes
 // U+FFFD for each byte that could not be decoded; nothing is dropped.
 QString FromCp932(std::string_view bytes);
 
 // Encodes to CP932. A character that CP932 cannot represent becomes "?".
 std::string ToCp932(const QString& text);
-
-// The longest prefix of the CP932 text `bytes` of at most `limit` bytes that
-// does not end inside a double-byte character.
-std::string_view Cp932Prefix(std::string_view bytes, std::size_t limit);

@@ -15,10 +15,11 @@
 
 #include "IniFile.h"
 #include "Messages.h"
-#include "TerminationSignals.h"
+#include "QuitOnTerminationSignals.h"
 #include "requests.h"
 #include "virtual_x.h"
 #include "window_support.h"
+#include "quotio_copy.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QUOTIO_EXE, program()));
+    CopyQuotio(program().toStdString());
     env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", dir.path());
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "batch_support.h"
+#include "quotio_copy.h"
 
 #ifdef QUOTIO_EXE
 namespace dde_test {
@@ -23,7 +24,7 @@ inline QProcessEnvironment ProgramEnvironment(const batch_test::TempDir& dir) {
 class Server {
  public:
   explicit Server(const QStringList& arguments = {}, QProcessEnvironment env = {}) {
-    std::filesystem::copy_file(QUOTIO_EXE, dir / "quotio");
+    CopyQuotio(dir / "quotio");
     process.setProcessEnvironment(env.isEmpty() ? ProgramEnvironment(dir) : env);
     process.start(QString::fromStdString(dir / "quotio"), arguments);
     process.waitForStarted(10000);

@@ -17,6 +17,7 @@
 #include "virtual_x.h"
 #include "window_manager.h"
 #include "x_client.h"
+#include "quotio_copy.h"
 
 // Readable points and rectangles in the failures.
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
@@ -45,7 +46,7 @@ class Desktop : public testing::TestWithParam<const char*> {
   void SetUp() override {
     if (x.display().isEmpty()) GTEST_SKIP() << "no Xvfb";
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QUOTIO_EXE, dir.filePath("quotio")));
+    CopyQuotio(dir.filePath("quotio").toStdString());
     client = std::make_unique<XClient>(x.display());
     ASSERT_TRUE(client->connected());
     if (*GetParam()) {

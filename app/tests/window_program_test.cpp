@@ -20,6 +20,7 @@
 #include "Messages.h"
 #include "screenshots.h"
 #include "window_support.h"
+#include "quotio_copy.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST(Program, StartsAndQuitsCleanlyOnATerminationSignal) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString program = dir.filePath("quotio");
-  ASSERT_TRUE(QFile::copy(QUOTIO_EXE, program));
+  CopyQuotio(program.toStdString());
 
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -207,7 +208,7 @@ TEST(Program, ReadOnlyProgramFolderKeepsTheSettingsInTheUsersFolder) {
   ASSERT_TRUE(dir.isValid());
   const QString root = dir.path() + "/";
   ASSERT_TRUE(QDir().mkpath(root + "bin") && QDir().mkpath(root + "config") && QDir().mkpath(root + "run"));
-  ASSERT_TRUE(QFile::copy(QUOTIO_EXE, root + "bin/quotio"));
+  CopyQuotio((root + "bin/quotio").toStdString());
   const bool asRoot = geteuid() == 0;
   constexpr uid_t kNobody = 65534;
   const auto mode = [&](const QString& path, mode_t bits, bool toUser) {

@@ -37,6 +37,7 @@ test_packages=(
   appstream  # appstreamcli validates the AppStream metadata
   qt6-svg-dev  # renders the icons at each of their sizes
   debootstrap  # `make package-clean-root`: a clean Debian root for the package
+  bc  # the yardstick of the command line's benchmark
 )
 
 case ${1:-all} in

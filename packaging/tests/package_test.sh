@@ -72,7 +72,9 @@ for deb in "$main" "$probe"; do
   for program in "$root"/usr/bin/* "$root"/usr/$window_dir/*.so; do
     [[ -e $program ]] || continue
     while read -r soname; do
-      path=$(ldd "$program" | awk -v s="$soname" '$1 == s && $2 == "=>" {print $3}')
+      # The dynamic loader (a program's TLS or unwinder may name it) shows
+      # by its path alone.
+      path=$(ldd "$program" | awk -v s="$soname" '($1 == s && $2 == "=>") {print $3} $1 ~ "/" s "$" {print $1}')
       [[ -n $path ]] || { echo "$soname of $program not found"; missing=1; continue; }
       owner=""
       for candidate in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr$path"; do

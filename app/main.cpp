@@ -8,6 +8,7 @@
 // it loads only when a window is about to open (WindowPart.h).
 #include <clocale>
 #include <cstdio>
+#include <initializer_list>
 
 #include "Batch.h"
 #include "BatchWithoutWindow.h"
@@ -23,7 +24,11 @@ int main(int argc, char** argv) {
   const Invocation invocation = ParseCommandLine(argc, argv);
   using Mode = Invocation::Mode;
   if (invocation.mode != Mode::Window && invocation.mode != Mode::PlainBatch) {
-    std::setlocale(LC_ALL, "");  // the encoding of the text, as QApplication would set it
+    // What the command line takes from the locale, as QApplication would set
+    // it: the encoding of the text, the decimal separator of the floating
+    // form, the language of the system's error messages. Only these: each
+    // category is a file or more to load, and the rest would go unused.
+    for (const int category : {LC_CTYPE, LC_NUMERIC, LC_MESSAGES}) std::setlocale(category, "");
     return RunWithoutWindow(invocation);
   }
   // Qt would end the process when it cannot reach the display; a batch needs

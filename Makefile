@@ -12,6 +12,7 @@ FUZZ_TARGETS := requests_fuzz
 FUZZ_TARGETS += display_fuzz
 FUZZ_TARGETS += batch_reader_fuzz
 FUZZ_TARGETS += dde_fuzz
+FUZZ_TARGETS += batch_fuzz
 CTEST_FLAGS := --output-on-failure -j$(JOBS)
 
 PREFIX ?= /usr/local
@@ -74,7 +75,7 @@ test-tsan: deps
 # clang-tidy with .clang-tidy over every source the main build compiles
 # (build/compile_commands.json); any finding fails.
 tidy: build
-	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/(app|arith|bench|display|linkprobe|packaging|platform|tests)/'
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/(app|arith|batch|bench|cli|display|i18n|linkprobe|packaging|platform|tests|text)/'
 
 $(FUZZ_BUILD)/Makefile:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

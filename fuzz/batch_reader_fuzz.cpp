@@ -6,7 +6,6 @@
 //
 // The first two bytes choose the buffer size (0 to 511; 0 is taken as 1),
 // the rest is the file, held in a memory file opened by its /proc name.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "BatchReader.h"
+#include "memory_file.h"
 
 namespace {
 
@@ -38,16 +38,10 @@ std::vector<std::string> ReferenceLines(std::string_view in) {
 }
 
 std::vector<std::string> ReaderLines(std::string_view file, std::size_t bufferSize) {
-  const int fd = memfd_create("batch", MFD_CLOEXEC);
-  Check(fd >= 0);
-  for (std::size_t done = 0; done < file.size();) {
-    const ssize_t n = write(fd, file.data() + done, file.size() - done);
-    Check(n > 0);
-    done += static_cast<std::size_t>(n);
-  }
+  const int fd = MemoryFile(file);
   std::vector<std::string> lines;
   {
-    BatchReader reader("/proc/self/fd/" + std::to_string(fd), bufferSize);
+    BatchReader reader(NameOf(fd), bufferSize);
     std::string line;
     while (reader.NextLine(line)) lines.push_back(line);
     std::string untouched = "kept";

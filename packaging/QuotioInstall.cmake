@@ -3,6 +3,7 @@
 #
 # Component quotio (package quotio):
 #   bin/quotio                                       the calculator
+#   lib/<triplet>/quotio/quotio-window.so            its window's part (Qt)
 #   share/man/man1/quotio.1.gz                       its man page (from --help)
 #   share/man/ja/man1/quotio.1.gz                    the same in Japanese
 #   share/locale/{en,ja}/LC_MESSAGES/quotio.mo       the message catalogs (po/)
@@ -33,8 +34,21 @@ set(QUOTIO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/quotio)
 file(RELATIVE_PATH QUOTIO_DATA_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${QUOTIO_DATA_DIR})
 target_compile_definitions(platform PRIVATE QUOTIO_DATA_FROM_BIN="${QUOTIO_DATA_FROM_BIN}")
 
+# The window's part, a private library, where Debian keeps those: the
+# program finds it relative to its own folder, like the help page.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(QUOTIO_WINDOW_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/quotio)
+else()
+  set(QUOTIO_WINDOW_DIR ${CMAKE_INSTALL_LIBDIR}/quotio)
+endif()
+file(RELATIVE_PATH QUOTIO_WINDOW_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${QUOTIO_WINDOW_DIR})
+target_compile_definitions(cli PRIVATE QUOTIO_WINDOW_FROM_BIN="${QUOTIO_WINDOW_FROM_BIN}")
+
 set(data ${PROJECT_SOURCE_DIR}/app/data)
 install(TARGETS quotio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quotio)
+# Not executable, as Debian's policy wants a shared library.
+install(TARGETS quotio_window LIBRARY DESTINATION ${QUOTIO_WINDOW_DIR} COMPONENT quotio
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${PROJECT_BINARY_DIR}/app/quotio.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT quotio)
 install(FILES ${PROJECT_BINARY_DIR}/app/ja/quotio.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 COMPONENT quotio)
 install(FILES ${data}/quotio.html DESTINATION ${QUOTIO_DATA_DIR} COMPONENT quotio)
@@ -60,13 +74,19 @@ install(FILES ${PROJECT_BINARY_DIR}/linkprobe/ja/linkprobe.1.gz DESTINATION ${CM
 
 # A stripped install (the packages) also drops the compiler's version notes
 # (.comment), as Debian's own packaging does.
-foreach(component quotio linkprobe)
+foreach(component quotio linkprobe quotio_window)
+  set(folder ${CMAKE_INSTALL_BINDIR})
+  set(package ${component})
+  if(component STREQUAL "quotio_window")
+    set(folder ${QUOTIO_WINDOW_DIR})
+    set(package quotio)
+  endif()
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
       execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${component}>\"
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/$<TARGET_FILE_NAME:${component}>\"
                       COMMAND_ERROR_IS_FATAL ANY)
-    endif()" COMPONENT ${component})
+    endif()" COMPONENT ${package})
 endforeach()
 
 include(packaging/QuotioDebian.cmake)
@@ -74,13 +94,13 @@ include(packaging/QuotioDebian.cmake)
 if(QUOTIO_TESTS)
   add_test(NAME install_tree
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/install_tree_test.sh
-                   ${PROJECT_BINARY_DIR} ${QUOTIO_DATA_FROM_BIN})
+                   ${PROJECT_BINARY_DIR} ${QUOTIO_DATA_FROM_BIN} ${QUOTIO_WINDOW_DIR})
   set_tests_properties(install_tree PROPERTIES TIMEOUT 300)
   # The packages are made from the ordinary build: a sanitizer build's
   # programs need the sanitizer's run time, which no user installs.
   if(NOT QUOTIO_SANITIZE)
     add_test(NAME debian_package
-             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/package_test.sh ${PROJECT_BINARY_DIR})
+             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/package_test.sh ${PROJECT_BINARY_DIR} ${QUOTIO_WINDOW_DIR})
     set_tests_properties(debian_package PROPERTIES TIMEOUT 600)
   endif()
   add_test(NAME desktop_entry

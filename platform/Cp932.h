@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "Cp932Text.h"
+
 // Decodes CP932 (windows-31j) bytes. A byte sequence that is not CP932 becomes
 // U+FFFD for each byte that could not be decoded; nothing is dropped.
 QString FromCp932(std::string_view bytes);

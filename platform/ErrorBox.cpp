@@ -1,13 +1,9 @@
 #include "ErrorBox.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QMessageBox>
-#include <exception>
 
 #include "Cp932.h"
-#include "Exception.h"
 #include "Messages.h"
 #include "Translated.h"
 
@@ -32,13 +28,6 @@ std::string& Caption() {
 
 }  // namespace
 
-std::string ErrorBoxText(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-    text += '.';
-  return text;
-}
-
 void ShowErrorBox(std::string_view message) {
   const std::string text = ErrorBoxText(message);
   if (Presenter())
@@ -50,16 +39,9 @@ void ShowErrorBox(std::string_view message) {
 void SetErrorBoxCaption(std::string caption) { Caption() = std::move(caption); }
 
 void WriteErrorBoxToStandardError(const std::string&, const std::string& text) {
-  QByteArray line = TrMessage(text).toUtf8();
-  line += '\n';
-  const char* data = line.constData();
-  qsizetype left = line.size();
-  while (left > 0) {
-    const ssize_t n = ::write(STDERR_FILENO, data, static_cast<std::size_t>(left));
-    if (n <= 0) return;  // nowhere left to tell
-    data += n;
-    left -= n;
-  }
+  // In the user's language: the translation, or the message's own CP932.
+  const QString translated = TrMessage(text);
+  WriteToStandardError(ToCp932(translated));
 }
 
 ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter) {
@@ -68,15 +50,7 @@ ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter) {
 
 void ShowCurrentException() noexcept {
   try {
-    try {
-      throw;
-    } catch (const Exception& e) {
-      ShowErrorBox(e.message());
-    } catch (const std::exception& e) {
-      ShowErrorBox(e.what());
-    } catch (...) {
-      ShowErrorBox(msg::kUnknownError);
-    }
+    ShowErrorBox(CurrentExceptionMessage());
   } catch (...) {
     // The box itself failed (out of memory, say): nothing is left to tell.
   }

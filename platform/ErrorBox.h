@@ -8,11 +8,7 @@
 #include <string_view>
 #include <utility>
 
-// The text the error box shows for a message: the message, with "." appended
-// when its last byte sorts above "." (bytes compared as unsigned), so a
-// Japanese message gains a full stop and "end of stream" becomes
-// "end of stream."; an empty message stays empty.
-std::string ErrorBoxText(std::string_view message);
+#include "ErrorText.h"
 
 // Shows a message (CP932) as the default handler does. The box has the
 // application title as caption (see SetErrorBoxCaption), the critical icon

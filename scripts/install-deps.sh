@@ -43,6 +43,7 @@ test_packages=(
   lintian  # checks the Debian packages as a maintainer would
   appstream  # appstreamcli validates the AppStream metadata
   debootstrap  # `make package-clean-root`: a clean Debian root for the package
+  bc  # the yardstick of the command line's benchmark
 )
 
 # The locales the tests set for the programs they run: Japanese where they

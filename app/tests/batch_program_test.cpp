@@ -11,6 +11,7 @@
 
 #include "Messages.h"
 #include "batch_support.h"
+#include "quotio_copy.h"
 #include "test_environment.h"
 
 #ifdef QUOTIO_EXE
@@ -49,7 +50,7 @@ TEST(BatchProgramTest, ProgramEvaluatesTheFileAndStaysOpen) {
   const std::string output = dir / "out.txt";
   // A copy runs, so that the settings file it writes beside itself stays in
   // the test's directory.
-  std::filesystem::copy_file(QUOTIO_EXE, dir / "quotio");
+  CopyQuotio(dir / "quotio");
   RunningProgram program(QString::fromStdString(dir / "quotio"),
                          {QString::fromStdString(data + "batch_in.txt"), QString::fromStdString(output), "ignored"},
                          QString::fromStdString(dir.path()));
@@ -68,7 +69,7 @@ TEST(BatchProgramTest, ProgramWritesToStandardOutputWithoutOutputName) {
   TempDir dir;
   WriteBytes(dir / "in.txt", "# two\n1/2+1/3\n1/0\n");
   const std::string expected = "# two\r\n1/2+1/3 = 5/6\r\n1/0 = " + std::string(msg::kZeroDenominator) + "\r\n";
-  std::filesystem::copy_file(QUOTIO_EXE, dir / "quotio");
+  CopyQuotio(dir / "quotio");
   RunningProgram program(QString::fromStdString(dir / "quotio"), {QString::fromStdString(dir / "in.txt")},
                          QString::fromStdString(dir.path()));
   ASSERT_TRUE(program.process().waitForStarted(10000));

@@ -16,6 +16,7 @@
 #include "Messages.h"
 #include "virtual_x.h"
 #include "window_support.h"
+#include "quotio_copy.h"
 #include "test_environment.h"
 
 namespace {
@@ -37,9 +38,7 @@ class CommandLineTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QUOTIO_EXE, path("quotio")));
-    // With its catalogs beside it, as a portable copy has them.
-    ASSERT_TRUE(QFile::link(QUOTIO_LOCALE_DIR, path("locale")));
+    CopyQuotio(path("quotio").toStdString());
     // No display: the windowless forms must end by themselves. English: the
     // C library's and the program's messages as the rows spell them.
     env = test_env::ForProcess(dir.path(), "C.UTF-8");
@@ -433,6 +432,7 @@ TEST(FileEncoding, ConversionsAndGuesses) {
       {"a\xF0\x9F\x98\x80" "b", E::Utf8, E::Cp932, "a?b"},  // an emoji: no such character in CP932
       {"a\xE3\x81" "b", E::Utf8, E::Cp932, "a??b"},      // a cut UTF-8 sequence
       {"a\xED\xA0\x80", E::Utf8, E::Utf8, "a\uFFFD\uFFFD\uFFFD"},  // a surrogate is not UTF-8
+      {"\xF6\xBF\x9F\xBF", E::Utf8, E::Utf8, "\uFFFD\uFFFD\uFFFD\uFFFD"},  // nor a code point above U+10FFFF
       {"a\x82", E::Cp932, E::Cp932, "a?"},               // a lead byte at the end
       {"a\x82", E::Cp932, E::Utf8, "a\uFFFD"},
   };

@@ -24,6 +24,7 @@
 #include "batch_support.h"
 #include "dde_test_client.h"
 #include "program_server.h"
+#include "quotio_copy.h"
 #include "test_environment.h"
 
 #ifdef QUOTIO_EXE
@@ -145,7 +146,7 @@ TEST(DdeProgram, SecondServerTakesOverWhenTheFirstEnds) {
 
 TEST(DdeProgram, ClientStartsTheProgramWhenNoServerAnswers) {
   TempDir dir;
-  std::filesystem::copy_file(QUOTIO_EXE, dir / "quotio");
+  CopyQuotio(dir / "quotio");
   qputenv("QT_QPA_PLATFORM", "offscreen");  // for the started program, which inherits it
   TDdeClientConv client;
   TDdeClientItem value(&client);

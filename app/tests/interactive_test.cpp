@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "quotio_copy.h"
 #include "Messages.h"
 #include "window_support.h"
 
@@ -112,7 +113,7 @@ class InteractiveTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QUOTIO_EXE, dir.filePath("quotio")));
+    CopyQuotio(dir.filePath("quotio").toStdString());
   }
   QString program() const { return dir.filePath("quotio"); }
   std::string home() const { return dir.filePath("home").toStdString(); }

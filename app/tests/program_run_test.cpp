@@ -17,10 +17,11 @@
 
 #include "IniFile.h"
 #include "Messages.h"
-#include "TerminationSignals.h"
+#include "QuitOnTerminationSignals.h"
 #include "requests.h"
 #include "virtual_x.h"
 #include "window_support.h"
+#include "quotio_copy.h"
 #include "test_environment.h"
 
 namespace {
@@ -51,7 +52,7 @@ class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QUOTIO_EXE, program()));
+    CopyQuotio(program().toStdString());
     env = test_env::ForProcess(dir.path());
   }
   void TearDown() override {

@@ -11,6 +11,7 @@
 #include "DdeWait.h"
 #include "batch_support.h"
 #include "dde_test_client.h"
+#include "quotio_copy.h"
 #include "test_environment.h"
 
 #ifdef QUOTIO_EXE
@@ -37,8 +38,7 @@ inline bool ServesItsTopic(const QProcess& process, int ms = 20000) {
 class Server {
  public:
   explicit Server(const QStringList& arguments = {}, QProcessEnvironment env = {}) {
-    std::filesystem::copy_file(QUOTIO_EXE, dir / "quotio");
-    std::filesystem::create_directory_symlink(QUOTIO_LOCALE_DIR, dir / "locale");  // its catalogs
+    CopyQuotio(dir / "quotio");  // with its catalogs beside it
     process.setProcessEnvironment(env.isEmpty() ? ProgramEnvironment(dir) : env);
     process.start(QString::fromStdString(dir / "quotio"), arguments);
     process.waitForStarted(10000);

@@ -22,6 +22,7 @@
 #include "virtual_x.h"
 #include "window_manager.h"
 #include "x_client.h"
+#include "quotio_copy.h"
 #include "test_environment.h"
 
 // Readable points and rectangles in the failures.
@@ -51,7 +52,7 @@ class Desktop : public testing::TestWithParam<const char*> {
   void SetUp() override {
     if (x.display().isEmpty()) GTEST_SKIP() << "no Xvfb";
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QUOTIO_EXE, dir.filePath("quotio")));
+    CopyQuotio(dir.filePath("quotio").toStdString());
     client = std::make_unique<XClient>(x.display());
     ASSERT_TRUE(client->connected());
     if (*GetParam()) {

@@ -22,6 +22,7 @@
 #include "program_server.h"
 #include "screenshots.h"
 #include "window_support.h"
+#include "quotio_copy.h"
 #include "test_environment.h"
 
 namespace {
@@ -181,7 +182,7 @@ TEST(Program, StartsAndQuitsCleanlyOnATerminationSignal) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString program = dir.filePath("quotio");
-  ASSERT_TRUE(QFile::copy(QUOTIO_EXE, program));
+  CopyQuotio(program.toStdString());
 
   QProcess process;
   process.setProcessEnvironment(test_env::ForProcess(dir.path()));
@@ -207,7 +208,7 @@ TEST(Program, ReadOnlyProgramFolderKeepsTheSettingsInTheUsersFolder) {
   ASSERT_TRUE(dir.isValid());
   const QString root = dir.path() + "/";
   ASSERT_TRUE(QDir().mkpath(root + "bin") && QDir().mkpath(root + "config") && QDir().mkpath(root + "run"));
-  ASSERT_TRUE(QFile::copy(QUOTIO_EXE, root + "bin/quotio"));
+  CopyQuotio((root + "bin/quotio").toStdString());
   const bool asRoot = geteuid() == 0;
   constexpr uid_t kNobody = 65534;
   const auto mode = [&](const QString& path, mode_t bits, bool toUser) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 
+#include "quotio_copy.h"
 #include "Exception.h"
 #include "Help.h"
 #include "IniFile.h"
@@ -492,7 +493,7 @@ TEST(SettingsFile, AFileThatCannotBeReadIsNotRewritten) {
 TEST(SettingsProgram, AFifoAsTheSettingsFileHoldsNothingUp) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  ASSERT_TRUE(QFile::copy(QUOTIO_EXE, dir.filePath("quotio")));
+  CopyQuotio(dir.filePath("quotio").toStdString());
   const QByteArray fifo = QFile::encodeName(dir.filePath("quotio.ini"));
   ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
   QProcess process;

@@ -20,6 +20,7 @@
 #include "helper_output.h"
 #include "virtual_x.h"
 #include "window_support.h"
+#include "quotio_copy.h"
 #include "test_environment.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST(Wayland, WindowComesUpNativelyAndATerminationSignalSavesTheSettings) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString program = dir.filePath("quotio");
-  ASSERT_TRUE(QFile::copy(QUOTIO_EXE, program));
+  CopyQuotio(program.toStdString());
   {
     TIniFile ini(dir.filePath("quotio.ini"));
     ini.WriteInteger("FORM", "left", 300);
@@ -91,7 +92,7 @@ TEST(Wayland, AMinimizedStartAsksTheCompositorAfterTheFirstFrameAndKeepsNoFocus)
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString program = dir.filePath("quotio");
-  ASSERT_TRUE(QFile::copy(QUOTIO_EXE, program));
+  CopyQuotio(program.toStdString());
 
   QProcess dump;
   compositor.startProtocolDump(dump);

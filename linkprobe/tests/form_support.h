@@ -23,6 +23,7 @@
 #include "DdeWait.h"
 #include "Form1.h"
 #include "dde_test_client.h"
+#include "quotio_copy.h"
 #include "test_environment.h"
 
 inline const QString kServerBusName = dde_test::BusName();
@@ -46,7 +47,7 @@ inline QString QuotioCopy() {
   static QTemporaryDir dir;
   static const QString copy = [] {
     const QString path = dir.filePath(u"quotio.bin"_qs);
-    QFile::copy(QString::fromUtf8(QUOTIO_EXE), path);
+    CopyQuotio(path.toStdString());
     return path;
   }();
   return copy;

@@ -3,9 +3,9 @@
 # page where the installed program looks for it, the installed program runs a
 # batch and keeps its settings in the user's folder although its bin/ is
 # writable, and `make uninstall` removes it all again.
-#   install_tree_test.sh BUILD_DIR DATA_FROM_BIN
+#   install_tree_test.sh BUILD_DIR DATA_FROM_BIN WINDOW_DIR
 set -euo pipefail
-build=$1 data_from_bin=$2
+build=$1 data_from_bin=$2 window_dir=$3
 here=$(dirname "$0")
 . "$here/common.sh"
 
@@ -18,6 +18,7 @@ cp "$build/install_manifest.txt" "$work/manifest"
 
 expected="bin/linkprobe
 bin/quotio
+$window_dir/quotio-window.so
 share/applications/org.quotio.quotio.desktop
 share/icons/hicolor/16x16/apps/quotio.svg
 share/icons/hicolor/24x24/apps/quotio.svg
@@ -43,6 +44,7 @@ done
 # The program finds its help page through this relative path.
 [[ -f $prefix/bin/$data_from_bin/quotio.html ]] || { echo "no help page at bin/$data_from_bin"; exit 1; }
 
+# The batch runs with the window, so the program has found its part too.
 check_batch_run "$prefix/bin/quotio" "$work"
 [[ -w $prefix/bin ]]
 [[ -f $work/config/quotio/quotio.ini ]] || { echo "no settings in the user's folder"; ls -la "$prefix/bin" "$work/config"; exit 1; }

@@ -3,9 +3,9 @@
 # fields, a declared dependency for every shared library the programs load,
 # hardened programs, the AppStream metadata, and lintian --pedantic as a
 # maintainer runs it (no error, no warning).
-#   package_test.sh BUILD_DIR
+#   package_test.sh BUILD_DIR WINDOW_DIR
 set -euo pipefail
-build=$1
+build=$1 window_dir=$2
 here=$(dirname "$0")
 . "$here/common.sh"
 for tool in lintian appstreamcli; do
@@ -25,6 +25,7 @@ probe=$(echo "$work"/out/quotio-linkprobe_*_"$arch".deb)
 
 files() { dpkg-deb --fsys-tarfile "$1" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort; }
 expected="usr/bin/quotio
+usr/$window_dir/quotio-window.so
 usr/share/applications/org.quotio.quotio.desktop
 usr/share/doc/quotio/changelog.Debian.gz
 usr/share/doc/quotio/copyright
@@ -74,9 +75,12 @@ for deb in "$main" "$probe"; do
   # package that Depends names.
   root=$work/root-$(field Package)
   dpkg-deb -x "$deb" "$root"
-  for program in "$root"/usr/bin/*; do
+  for program in "$root"/usr/bin/* "$root"/usr/$window_dir/*.so; do
+    [[ -e $program ]] || continue
     while read -r soname; do
-      path=$(ldd "$program" | awk -v s="$soname" '$1 == s && $2 == "=>" {print $3}')
+      # The dynamic loader (a program's TLS or unwinder may name it) shows
+      # by its path alone.
+      path=$(ldd "$program" | awk -v s="$soname" '($1 == s && $2 == "=>") {print $3} $1 ~ "/" s "$" {print $1}')
       [[ -n $path ]] || { echo "$soname of $program not found"; missing=1; continue; }
       owner=""
       for candidate in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr$path"; do

@@ -75,9 +75,10 @@ Invocation Failure(std::string error) {
   return invocation;
 }
 
-}  // namespace
-
-Invocation ParseCommandLine(int argc, const char* const* argv) {
+// The command line with Qt's options taken (and set aside for QApplication)
+// or not (then they are unknown options); `qtOptionSeen` tells whether one
+// was taken.
+Invocation Parse(int argc, const char* const* argv, bool takeQtOptions, bool& qtOptionSeen) {
   Invocation result;
   bool help = false, version = false, batch = false, interactive = false, formGiven = false;
   bool optionsEnded = false;
@@ -92,7 +93,8 @@ Invocation ParseCommandLine(int argc, const char* const* argv) {
       continue;
     }
     bool takesValue = false, valueAttached = false;
-    if (!QtOptionName(arg, takesValue, valueAttached).empty()) {
+    if (takeQtOptions && !QtOptionName(arg, takesValue, valueAttached).empty()) {
+      qtOptionSeen = true;
       if (takesValue && !valueAttached) ++i;  // its value, also Qt's
       continue;
     }
@@ -169,6 +171,18 @@ Invocation ParseCommandLine(int argc, const char* const* argv) {
     result.mode = result.files.empty() ? Mode::Window : Mode::PlainBatch;
   }
   return result;
+}
+
+}  // namespace
+
+Invocation ParseCommandLine(int argc, const char* const* argv) {
+  bool qtOptionSeen = false;
+  const Invocation invocation = Parse(argc, argv, true, qtOptionSeen);
+  using Mode = Invocation::Mode;
+  // Qt's options are the window's: where no window opens they are unknown.
+  if (qtOptionSeen && invocation.mode != Mode::Window && invocation.mode != Mode::PlainBatch)
+    return Parse(argc, argv, false, qtOptionSeen);
+  return invocation;
 }
 
 const std::vector<std::string>& CommandLineParameters() { return Parameters(); }

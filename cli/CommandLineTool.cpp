@@ -13,6 +13,8 @@
 
 #include "CommandLineOutput.h"
 #include "EncodedBatchText.h"
+#include "ErrorText.h"
+#include "InOutError.h"
 #include "Interactive.h"
 #include "Messages.h"
 #include "Translate.h"

@@ -47,6 +47,20 @@ std::size_t Utf8SequenceLength(std::string_view s) {
   return n;
 }
 
+// `s` with each byte that starts no well-formed UTF-8 sequence replaced.
+// Not iconv: glibc's takes a sequence of a code point above U+10FFFF from
+// UTF-8 to UTF-8 as it is.
+std::string RepairedUtf8(std::string_view s) {
+  std::string out;
+  while (!s.empty()) {
+    const std::size_t n = Utf8SequenceLength(s);
+    if (n == 0) out.append(kReplacement[static_cast<int>(FileEncoding::Utf8)]);
+    else out.append(s.substr(0, n));
+    s.remove_prefix(std::max<std::size_t>(n, 1));
+  }
+  return out;
+}
+
 bool IsValidUtf8(std::string_view s) {
   while (!s.empty()) {
     const std::size_t n = Utf8SequenceLength(s);
@@ -98,8 +112,9 @@ std::string ConvertText(std::string_view bytes, FileEncoding from, FileEncoding 
   if (IsAscii(bytes)) return std::string(bytes);
   if (from == to) {
     if (IsValidText(bytes, from)) return std::string(bytes);
-    // Through the other encoding and back, so what cannot be read becomes
-    // the replacement; UTF-8 holds every CP932 character.
+    if (from == FileEncoding::Utf8) return RepairedUtf8(bytes);
+    // CP932 through UTF-8 and back, so what cannot be read becomes the
+    // replacement; UTF-8 holds every CP932 character.
     return Iconv(Iconv(bytes, from, FileEncoding::Utf8), FileEncoding::Utf8, to);
   }
   return Iconv(bytes, from, to);

@@ -1,5 +1,5 @@
-// What is cut of CP932 text by byte counts, without Qt: a prefix that ends at
-// a whole character, and what of a text enters a one-line field.
+// The CP932 rules the calculator's text keeps wherever it is cut: a
+// double-byte character is never split. Plain C++, no Qt.
 #pragma once
 
 #include <cstddef>

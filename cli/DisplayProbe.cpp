@@ -1,11 +1,16 @@
 #include "DisplayProbe.h"
 
+// Qt's own plugin folder, as its build installed it (the window part loads
+// that Qt).
+#ifndef QUOTIO_QT_PLUGINS_DIR
+#error "QUOTIO_QT_PLUGINS_DIR must name Qt's plugin folder"
+#endif
+
 #include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QLibraryInfo>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -69,7 +74,7 @@ std::vector<std::filesystem::path> PlatformPluginFolders() {
   };
   addList(Environment("QT_QPA_PLATFORM_PLUGIN_PATH"), "");
   addList(Environment("QT_PLUGIN_PATH"), "platforms");
-  folders.push_back(std::filesystem::path(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()) / "platforms");
+  folders.push_back(std::filesystem::path(QUOTIO_QT_PLUGINS_DIR) / "platforms");
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) folders.push_back(program.parent_path() / "platforms");

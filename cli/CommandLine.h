@@ -38,8 +38,10 @@ struct Invocation {
 // in any case. Options follow the GNU conventions:
 // "--eval=X", "--eval X", "-eX", "-e X"; "--ev" for "--eval" (any
 // unambiguous beginning); "--" ends the options; "-" alone is an operand. Qt's own options (-platform NAME, -style NAME, -reverse...)
-// are known and left for QApplication. --help and --version win over
-// everything after a command line without errors.
+// are known and left for QApplication where a window opens (no operands, or
+// the plain form IN [OUT]); with -e, -b, --help or --version they are
+// unknown options. --help and --version win over everything after a command
+// line without errors.
 Invocation ParseCommandLine(int argc, const char* const* argv);
 
 // The parameters the program block recorded (the operands of the plain form,

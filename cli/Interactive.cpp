@@ -1,17 +1,17 @@
 #include "Interactive.h"
 
-#include <editline/readline.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <optional>
 
 #include "Batch.h"
 #include "CommandLineMessages.h"
 #include "CommandLineOutput.h"
+#include "LineEditor.h"
 #include "Translate.h"
 #include "whole_requests.h"
 
@@ -26,16 +26,12 @@ void MakeFoldersFor(const std::string& path) {
     mkdir(path.substr(0, slash).c_str(), 0700);
 }
 
-std::string Trimmed(const char* line) {
+std::string Trimmed(const std::string& line) {
   std::string text(line);
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
-
-struct FreeLine {
-  void operator()(char* line) const { std::free(line); }
-};
 
 }  // namespace
 
@@ -50,22 +46,20 @@ std::string HistoryFile() {
 int RunInteractive(const Invocation& invocation) {
   const FileEncoding encoding = invocation.encoding.value_or(LocaleFileEncoding());
   const std::string history = HistoryFile();
-  rl_readline_name = "quotio";  // the name ~/.editrc settings are given under
-  using_history();
-  stifle_history(kHistoryEntries);
-  if (!history.empty()) read_history(history.c_str());
+  LineEditor editor("quotio", kHistoryEntries);
+  if (!history.empty()) editor.ReadHistory(history);
   bool historyWarned = false;
 
   for (;;) {
-    const std::unique_ptr<char, FreeLine> line(readline(kPrompt));
+    const std::optional<std::string> line = editor.Read(kPrompt);
     if (!line) break;  // Ctrl-D, or the input's end
-    const std::string text = Trimmed(line.get());
+    const std::string text = Trimmed(*line);
     if (text.empty()) continue;
     if (text == "quit" || text == "exit") break;
-    add_history(text.c_str());
+    editor.AddHistory(text);
     if (!history.empty()) {
       MakeFoldersFor(history);
-      if (write_history(history.c_str()) != 0 && !historyWarned) {
+      if (!editor.WriteHistory(history) && !historyWarned) {
         historyWarned = true;
         Complain(FillMessage(i18n::Text(cli_msg::kHistoryNotSaved), {{"file", history}, {"reason", std::strerror(errno)}}));
       }

@@ -22,7 +22,7 @@ inline QProcessEnvironment ProgramEnvironment(const batch_test::TempDir& dir) {
 
 class Server {
  public:
-  explicit Server(const QStringList& arguments = {}, QProcessEnvironment env = {}) {
+  explicit Server(const QStringList& arguments = {}, const QProcessEnvironment& env = {}) {
     std::filesystem::copy_file(QUOTIO_EXE, dir / "quotio");
     process.setProcessEnvironment(env.isEmpty() ? ProgramEnvironment(dir) : env);
     process.start(QString::fromStdString(dir / "quotio"), arguments);

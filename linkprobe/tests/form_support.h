@@ -44,7 +44,7 @@ inline bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(
 inline QString QuotioCopy() {
   static QTemporaryDir dir;
   static const QString copy = [] {
-    const QString path = dir.filePath(u"quotio.bin"_qs);
+    QString path = dir.filePath(u"quotio.bin"_qs);
     QFile::copy(QString::fromUtf8(QUOTIO_EXE), path);
     return path;
   }();

@@ -111,7 +111,7 @@ install: programs
 	  (cd "$$stage" && find . -mindepth 1 -type d | sed 's|^\.||') | while IFS= read -r d; do \
 	    [ -d "$(DESTDIR)$$d" ] || echo "$(DESTDIR)$$d"; done > $(INSTALL_MANIFEST).dirs
 	DESTDIR="$(DESTDIR)" cmake --install $(PACKAGE_BUILD) --prefix $(PREFIX)
-	cp $(PACKAGE_BUILD)/install_manifest.txt $(INSTALL_MANIFEST)
+	sed 's|^|$(DESTDIR)|' $(PACKAGE_BUILD)/install_manifest.txt > $(INSTALL_MANIFEST)  # CMake's list leaves DESTDIR out
 
 # Removes the files the last `make install` put down, then the folders it
 # created, where they are empty now (the program's own data folder always).

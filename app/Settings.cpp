@@ -25,7 +25,7 @@ QString SettingsFileNameFor(const QString& programPath) {
 }
 
 QString UserConfigHome() {
-  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+  QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
   if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
   return QDir::homePath() + QStringLiteral("/.config");
 }
@@ -36,7 +36,7 @@ bool IsInstalledProgram(const QString& programPath) {
 }
 
 QString SettingsFileLocation(const QString& programPath, const QString& configHome) {
-  const QString beside = SettingsFileNameFor(programPath);
+  QString beside = SettingsFileNameFor(programPath);
   const QFileInfo besideInfo(beside);
   const bool besideExists = besideInfo.isFile();
   if (!IsInstalledProgram(programPath) &&
@@ -44,7 +44,7 @@ QString SettingsFileLocation(const QString& programPath, const QString& configHo
     return beside;
 
   const QString folder = QDir(configHome).filePath(QStringLiteral("quotio"));
-  const QString user = QDir(folder).filePath(besideInfo.fileName());
+  QString user = QDir(folder).filePath(besideInfo.fileName());
   QDir().mkpath(folder);
   if (besideExists && !QFileInfo::exists(user)) {
     // The contents only: a copy would keep the read-only bits of the original.

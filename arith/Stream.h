@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "Exception.h"
 
@@ -42,7 +43,7 @@ class StringStream final : public TInputStream {
   // Takes over a std::string's storage rather than copying it (an rvalue
   // std::string only; everything else is read as a std::string_view).
   template <typename S, typename = std::enable_if_t<std::is_same_v<S, std::string>>>
-  explicit StringStream(S&& text) : Text(std::move(text)) {}
+  explicit StringStream(S&& text) : Text(std::forward<S>(text)) {}
 
   // Throws TStreamException "end of stream" when every character was read.
   char Next() override;

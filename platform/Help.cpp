@@ -41,7 +41,7 @@ QString InstalledDataFolderFromProgram() { return QStringLiteral(QUOTIO_DATA_FRO
 
 QString HelpPathFor(const QString& programFolder, const QString& name) {
   const QDir folder(programFolder);
-  const QString beside = folder.filePath(name);
+  QString beside = folder.filePath(name);
   if (name.isEmpty() || QDir::isAbsolutePath(name) || QFileInfo(beside).isFile()) return beside;
   const QString installed =
       QDir::cleanPath(folder.filePath(InstalledDataFolderFromProgram() + QStringLiteral("/") + name));

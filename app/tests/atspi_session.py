@@ -183,6 +183,15 @@ class Session:
         settings beside itself, which would be the build tree."""
         copy = os.path.join(self.dir, os.path.basename(program))
         shutil.copy(program, copy)
+        # The window's part it loads, and its catalogs, beside it as in a
+        # portable copy.
+        folder = os.path.dirname(os.path.realpath(program))
+        part = os.path.join(folder, "quotio-window.so")
+        if os.path.exists(part):
+            shutil.copy(part, self.dir)
+        catalogs = os.path.join(os.path.dirname(folder), "share", "locale")
+        if os.path.isdir(catalogs) and not os.path.exists(os.path.join(self.dir, "locale")):
+            os.symlink(catalogs, os.path.join(self.dir, "locale"))
         return copy
 
 

@@ -37,7 +37,7 @@ inline bool ServesItsTopic(const QProcess& process, int ms = 20000) {
 
 class Server {
  public:
-  explicit Server(const QStringList& arguments = {}, QProcessEnvironment env = {}) {
+  explicit Server(const QStringList& arguments = {}, const QProcessEnvironment& env = {}) {
     CopyQuotio(dir / "quotio");  // with its catalogs beside it
     process.setProcessEnvironment(env.isEmpty() ? ProgramEnvironment(dir) : env);
     process.start(QString::fromStdString(dir / "quotio"), arguments);

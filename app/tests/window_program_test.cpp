@@ -43,7 +43,7 @@ class HelpTest : public WindowTest {
   }
   // An empty help file in the test's directory, made the application's.
   QString helpFile() const {
-    const QString path = dir.filePath("quotio.html");
+    QString path = dir.filePath("quotio.html");
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     SetApplicationHelpFile(path);

@@ -71,6 +71,7 @@ class WindowTest : public testing::Test {
   std::string formula() const { return Utf8(window->disp->Text()); }
   std::vector<std::string> history() const {
     std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(window->hist->count()));
     for (int i = 0; i < window->hist->count(); ++i) entries.push_back(window->hist->itemText(i).toStdString());
     return entries;
   }

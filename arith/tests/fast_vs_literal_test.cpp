@@ -231,7 +231,7 @@ TEST(FastAgainstLiteral, ReadingAndWriting) {
     if (!random.OneIn(4)) text += random.OneIn(2) ? ";" : "x1";
     SCOPED_TRACE(testing::Message() << "text " << text);
 
-    const auto run = [&text](auto x, auto stream) {
+    const auto run = [](auto x, auto stream) {
       std::string failure{kNoFailure};
       try {
         x.ReadFrom(stream);

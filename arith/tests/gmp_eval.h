@@ -167,11 +167,8 @@ class Evaluator {
     if (c != '+' && c != '-') --pos_;
     Value x = Primary();
     bool power = false;
-    if (EndsQuietly([&] { power = NextNonBlank() == '^'; })) {
-      --pos_;
-    } else if (!power) {
-      --pos_;
-    }
+    const bool ended = EndsQuietly([&] { power = NextNonBlank() == '^'; });
+    if (ended || !power) --pos_;
     if (power) {
       Deeper level(*this);
       Value exponent = Factor();

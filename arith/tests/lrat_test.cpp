@@ -23,7 +23,7 @@ TLoRational OneOverZero(int sign = 1) {
 // The value's text, or the message of the failure; a zero must be 0/1 with
 // Sign +1 and every value must be in lowest terms.
 std::string Outcome(const std::function<void(TLoRational&)>& op, TLoRational target) {
-  const std::string failure = FailureOf([&] { op(target); });
+  std::string failure = FailureOf([&] { op(target); });
   if (failure != kNoFailure) return failure;
   if (target.IsZero() && (target.Sign != 1 || !target.Den.EqualsDigit(1))) return "bad zero";
   if (target.Sign != 1 && target.Sign != -1) return "bad sign";

@@ -13,8 +13,7 @@ QDBusMessage CallAndWait(const QDBusConnection& bus, const QDBusMessage& call, i
   return WaitForReply(bus.asyncCall(call, timeoutMs), timeoutMs);
 }
 
-QDBusMessage WaitForReply(const QDBusPendingCall& call, int timeoutMs) {
-  QDBusPendingCall pending = call;
+QDBusMessage WaitForReply(const QDBusPendingCall& pending, int timeoutMs) {
   if (!pending.isFinished()) {
     QEventLoop loop;
     QDBusPendingCallWatcher watcher(pending);

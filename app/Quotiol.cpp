@@ -224,7 +224,6 @@ void Tfquotio::CreateControls() {
 void Tfquotio::OnCreate() {
   errorFlag = false;
   value.Clear();
-  // A plain QWidget never scrolls: there are no scroll bars to switch off.
   firstShow = true;
   disp = new TBunDisp(this);
   disp->setGeometry(hist->x(), hist->y() + hist->height() + 10, hist->width(), disp->height());
@@ -261,7 +260,7 @@ void Tfquotio::OnResize() {
 }
 
 void Tfquotio::OnDestroy() {
-  // value and disp go with the window.
+  // Keeps the window's place for the next start.
   saveSettings();
 }
 

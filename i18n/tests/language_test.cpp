@@ -175,7 +175,11 @@ TEST_F(BuiltCatalogs, EnglishHasEveryMessageAndCaption) {
     texts.push_back((*m)[1]);
   ASSERT_GT(texts.size(), 30u);
   // The windows, with how many captions each has at least.
-  const std::pair<const char*, std::size_t> windows[] = {{"app/Quotiol.cpp", 10}, {"linkprobe/Form1.cpp", 10}};
+  const std::pair<const char*, std::size_t> windows[] = {{"app/Quotiol.cpp", 10},
+                                                         {"linkprobe/Form1.cpp", 10},
+                                                         {"display/qt/BunDisp.cpp", 1},
+                                                         {"app/FormulaSpeech.cpp", 1},
+                                                         {"linkprobe/ResultAnnouncement.cpp", 2}};
   for (const auto& [window, least] : windows) {
     const std::string source = SourceFile(window);
     const std::regex caption(R"re(Tr\(u"([^"]*)"_qs\))re");

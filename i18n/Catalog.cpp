@@ -130,7 +130,7 @@ std::optional<std::string> MessageCatalog::Find(std::string_view message) const 
 std::optional<std::string> MessageCatalog::FindFilled(std::string_view text) const {
   if (auto exact = Find(text)) return exact;
   for (const std::string& pattern : patterns_) {
-    const NamedPattern named = SplitAtNames(pattern);
+    const NamedPattern named = pattern.find('{') == std::string::npos ? NamedPattern{} : SplitAtNames(pattern);
     if (!named.names.empty()) {
       const auto values = NamedValues(named, text);
       if (!values) continue;

@@ -156,6 +156,18 @@ TEST_F(BuiltCatalogs, JapaneseKeepsTheCalculatorsMessagesAndEnglishTranslatesThe
   }
 }
 
+// A file error with the suggestion under it, as the window's box shows it:
+// each line in the user's language.
+TEST_F(BuiltCatalogs, TranslateEachLineOfAMessageWithAHintUnderIt) {
+  const std::string notFound = "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // ファイルが見つかりません
+  const std::string text = notFound + "\nto evaluate it as an expression, run: quotio -e '1+1'.";
+  Use("ja_JP.UTF-8");
+  EXPECT_EQ(i18n::MessageTranslation(text), "ファイルが見つかりません\n式として計算するには、次を実行してください: quotio -e '1+1'.");
+  Use("en_US.UTF-8");
+  EXPECT_EQ(i18n::MessageTranslation(text), "File not found\nto evaluate it as an expression, run: quotio -e '1+1'.");
+  EXPECT_EQ(i18n::MessageTranslation("1/3\n2/3"), std::nullopt) << "no line is a message";
+}
+
 std::string SourceFile(const char* name) {
   std::ifstream file(std::string(QUOTIO_SOURCE_DIR) + "/" + name);
   std::stringstream text;

@@ -9,6 +9,8 @@
 #include "Cp932.h"
 #include "ErrorBox.h"
 #include "FormulaReading.h"
+#include "Translate.h"
+#include "Translated.h"
 
 FormulaSpeech::FormulaSpeech(QComboBox* line, const TBunDisp* formula, TAnnouncer* announcer, const QString& help,
                              QObject* parent)
@@ -23,9 +25,9 @@ FormulaSpeech::FormulaSpeech(QComboBox* line, const TBunDisp* formula, TAnnounce
 }
 
 QString FormulaSpeech::Description(const std::string& formulaText, const QString& help) {
-  const std::string reading = FormulaReading(formulaText);
+  const std::string reading = FormulaReading(formulaText, ReadingLanguageNamed(i18n::Language()));
   if (reading.empty()) return help;
-  return u"数式 "_qs + FromCp932(reading);
+  return Tr(u"数式"_qs) + u' ' + FromCp932(reading);
 }
 
 void FormulaSpeech::Settle() {

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "Translate.h"
+
 // The part's folder relative to the installed program's (bin/ to
 // lib/<triplet>/quotio/); the install rules set it.
 #ifndef QUOTIO_WINDOW_FROM_BIN
@@ -49,7 +51,7 @@ int RunWindowPart(int argc, char** argv) {
     break;
   }
   if (!entry) {
-    std::fprintf(stderr, "quotio: the window cannot be loaded: %s\n", failure.c_str());
+    std::fprintf(stderr, "quotio: %s\n", i18n::Format("the window cannot be loaded: %s", {failure}).c_str());
     return 1;
   }
   return entry(argc, argv);

@@ -13,12 +13,12 @@
 
 namespace {
 
-const char* SignalName(int signal) {
+std::string SignalName(int signal) {
   switch (signal) {
     case SIGTERM: return "SIGTERM";
     case SIGINT: return "SIGINT";
     case SIGHUP: return "SIGHUP";
-    default: return "a signal";
+    default: return i18n::Text("a signal");
   }
 }
 
@@ -54,7 +54,8 @@ int RunWindowlessBatch(const std::vector<std::string>& operands, BatchText& text
     }
     Complain(FileErrorText(e));
     const bool missing = e.code() == io::kFileNotFound || e.code() == io::kPathNotFound;
-    if (missing && e.file() == files[0] && ReadsAsExpression(files[0])) Complain(ForgottenEvalHint(files[0]));
+    if (missing && e.file() == files[0] && ReadsAsExpression(files[0]))
+      Complain(FillMessage(i18n::Text(cli_msg::kForgotEval), {{"expression", files[0]}}));
   } catch (const Exception& e) {
     Complain(ForTerminal(e.message()));
   } catch (const std::exception& e) {

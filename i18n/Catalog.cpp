@@ -1,5 +1,6 @@
 #include "Catalog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,53 @@ std::size_t Placeholder(std::string_view message) {
   return std::string_view::npos;
 }
 
+// A message split at its "{name}" placeholders: the texts around them and
+// the names between; one text and no name when it has none.
+struct NamedPattern {
+  std::vector<std::string_view> texts;
+  std::vector<std::string_view> names;
+};
+
+NamedPattern SplitAtNames(std::string_view message) {
+  NamedPattern split;
+  std::size_t from = 0;
+  for (std::size_t at = message.find('{'); at != std::string_view::npos; at = message.find('{', at + 1)) {
+    const std::size_t close = message.find('}', at);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = message.substr(at + 1, close - at - 1);
+    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") != std::string_view::npos) continue;
+    split.texts.push_back(message.substr(from, at - from));
+    split.names.push_back(name);
+    from = close + 1;
+    at = close;
+  }
+  split.texts.push_back(message.substr(from));
+  return split;
+}
+
+// `text` read as `pattern` filled in: each name's value, or nothing when the
+// text is not made from it. A value ends at the first place the text after
+// its placeholder follows, the last at the message's own end.
+std::optional<std::vector<std::string_view>> NamedValues(const NamedPattern& pattern, std::string_view text) {
+  if (!text.starts_with(pattern.texts.front())) return std::nullopt;
+  std::vector<std::string_view> values;
+  std::size_t at = pattern.texts.front().size();
+  for (std::size_t i = 1; i < pattern.texts.size(); ++i) {
+    const std::string_view after = pattern.texts[i];
+    std::size_t end;
+    if (i + 1 == pattern.texts.size()) {
+      if (text.size() < at + after.size() || !text.ends_with(after)) return std::nullopt;
+      end = text.size() - after.size();
+    } else {
+      end = after.empty() ? std::string_view::npos : text.find(after, at);
+      if (end == std::string_view::npos) return std::nullopt;
+    }
+    values.push_back(text.substr(at, end - at));
+    at = end + after.size();
+  }
+  return values;
+}
+
 }  // namespace
 
 std::optional<MessageCatalog> MessageCatalog::Load(const std::string& path) {
@@ -67,7 +115,8 @@ std::optional<MessageCatalog> MessageCatalog::FromBytes(std::string_view bytes) 
     // messages of this program.
     if (id->empty() || id->find('\0') != std::string_view::npos) continue;
     catalog.translations_.emplace(std::string(*id), std::string(*text));
-    if (Placeholder(*id) != std::string_view::npos) catalog.patterns_.emplace_back(*id);
+    if (Placeholder(*id) != std::string_view::npos || !SplitAtNames(*id).names.empty())
+      catalog.patterns_.emplace_back(*id);
   }
   return catalog;
 }
@@ -81,6 +130,21 @@ std::optional<std::string> MessageCatalog::Find(std::string_view message) const 
 std::optional<std::string> MessageCatalog::FindFilled(std::string_view text) const {
   if (auto exact = Find(text)) return exact;
   for (const std::string& pattern : patterns_) {
+    const NamedPattern named = pattern.find('{') == std::string::npos ? NamedPattern{} : SplitAtNames(pattern);
+    if (!named.names.empty()) {
+      const auto values = NamedValues(named, text);
+      if (!values) continue;
+      // The translation has the same names, in its own order.
+      const NamedPattern translation = SplitAtNames(translations_.at(pattern));
+      std::string filled(translation.texts.front());
+      for (std::size_t i = 0; i < translation.names.size(); ++i) {
+        const auto name = std::find(named.names.begin(), named.names.end(), translation.names[i]);
+        if (name == named.names.end()) return std::nullopt;
+        filled += (*values)[static_cast<std::size_t>(name - named.names.begin())];
+        filled += translation.texts[i + 1];
+      }
+      return filled;
+    }
     const std::size_t at = Placeholder(pattern);
     const std::string_view before = std::string_view(pattern).substr(0, at);
     const std::string_view after = std::string_view(pattern).substr(at + 2);

@@ -25,6 +25,9 @@ class MessageCatalog {
   // filled in ("%s に書き込めません" filled with a file name): the message
   // is found by the text before and after its placeholder, and the
   // translation gets the same filling. Exact messages are found first.
+  // A message with "{name}" placeholders ("unread text at column {column}:
+  // '{rest}'") is found the same way, each name's value going to the same
+  // name in the translation, wherever it stands there.
   std::optional<std::string> FindFilled(std::string_view text) const;
 
  private:

@@ -33,6 +33,17 @@ bool TryCatalog(const std::string& folder, const std::string& name) {
   return true;
 }
 
+// One message (UTF-8) in the catalog, also one filled in, and one with the
+// "." the error box adds.
+std::optional<std::string> TranslatedMessage(std::string_view utf8) {
+  auto translated = Current().catalog.FindFilled(utf8);
+  if (!translated && utf8.size() > 1 && utf8.back() == '.') {
+    translated = Current().catalog.FindFilled(utf8.substr(0, utf8.size() - 1));
+    if (translated) *translated += '.';
+  }
+  return translated;
+}
+
 }  // namespace
 
 std::vector<std::string> ProgramLocaleFolders() {
@@ -90,11 +101,23 @@ std::optional<std::string> MessageTranslation(std::string_view cp932) {
     out += "\xEF\xBF\xBD";
     return std::size_t{1};
   });
-  auto translated = Current().catalog.FindFilled(utf8);
-  // The error box's text: the message and the "." it gains.
-  if (!translated && utf8.size() > 1 && utf8.back() == '.') {
-    translated = Current().catalog.FindFilled(std::string_view(utf8).substr(0, utf8.size() - 1));
-    if (translated) *translated += '.';
+  auto translated = TranslatedMessage(utf8);
+  // A message with a line under it (the suggestion after a file error):
+  // each line is a message of its own.
+  if (!translated && utf8.find('\n') != std::string::npos) {
+    std::string lines;
+    bool any = false;
+    for (std::size_t from = 0;;) {
+      const std::size_t end = utf8.find('\n', from);
+      const std::string_view line = std::string_view(utf8).substr(from, end == std::string::npos ? end : end - from);
+      const auto translatedLine = TranslatedMessage(line);
+      any = any || translatedLine;
+      lines += translatedLine ? *translatedLine : std::string(line);
+      if (end == std::string::npos) break;
+      lines += '\n';
+      from = end + 1;
+    }
+    if (any) translated = std::move(lines);
   }
   // A catalog that keeps the message as written (the Japanese one) gives it
   // back in its own bytes.

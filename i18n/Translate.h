@@ -40,7 +40,8 @@ std::string Text(std::string_view message);
 std::string Format(std::string_view message, std::initializer_list<std::string_view> args);
 
 // The translation (UTF-8) of one of the calculator's CP932 messages, also one
-// with its "%s" or "%d" filled in, and one with the "." the error box adds;
+// with its "%s" or "%d" filled in, and one with the "." the error box adds
+// (a text of several lines, line by line);
 // nothing when the user's language keeps the
 // message as it is (so its CP932 bytes are shown unchanged) or when the text
 // is no message at all (a number).

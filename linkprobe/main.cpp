@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   // Qt would abort when it cannot reach the display; say so and fail as
   // quotio does.
   if (!DisplayAvailable(argc, argv)) {
-    std::fputs("linkprobe: no display available for the window\n", stderr);
+    std::fprintf(stderr, "linkprobe: %s\n", i18n::Text("no display available for the window").c_str());
     return 1;
   }
   QApplication application(argc, argv);

@@ -43,27 +43,41 @@ struct Language {
   const char* lineName;
   const char* caption;
   const char* helpPage;
+  const char* usageError;  // of `-e 1 -i`
+  const char* unreadText;  // of `-e '1 2'` and of the line "1 2" of -b
+  const char* helpFirstLine;
 };
 
 const Language kLanguages[] = {
-    {"ja_JP.UTF-8", true, "小数化", "式", "クオティオ", "quotio.html"},
-    {"en_US.UTF-8", false, "Decimal", "Expression", "Quotio", "quotio.en.html"},
+    {"ja_JP.UTF-8", true, "小数化", "式", "クオティオ", "quotio.html",
+     "quotio: -e、-b、-i はどれか 1 つしか使えません\n詳しくは 'quotio --help' を実行してください。\n",
+     "3 文字目から先を読めません: '2'", "使用法: quotio [OPTION]... [IN [OUT]]"},
+    {"en_US.UTF-8", false, "Decimal", "Expression", "Quotio", "quotio.en.html",
+     "quotio: only one of -e, -b and -i can be used\nTry 'quotio --help' for more information.\n",
+     "unread text at column 3: '2'", "Usage: quotio [OPTION]... [IN [OUT]]"},
 };
 
 // For one test: this process's texts, and those of the programs it starts,
 // in one locale's language; back to Japanese after.
 class InLanguage {
  public:
+  // LC_ALL, which the run may have set, would hide LC_MESSAGES.
   explicit InLanguage(const char* locale) {
+    if (const char* all = std::getenv("LC_ALL")) savedAll_ = all;
+    unsetenv("LC_ALL");
     setenv("LC_MESSAGES", locale, 1);
     i18n::UseCatalogsIn(QUOTIO_LOCALE_DIR);
   }
   ~InLanguage() {
     setenv("LC_MESSAGES", "ja_JP.UTF-8", 1);
+    if (!savedAll_.empty()) setenv("LC_ALL", savedAll_.c_str(), 1);
     i18n::UseCatalogsIn(QUOTIO_LOCALE_DIR);
   }
   InLanguage(const InLanguage&) = delete;
   InLanguage& operator=(const InLanguage&) = delete;
+
+ private:
+  std::string savedAll_;
 };
 
 struct Outcome {
@@ -164,11 +178,12 @@ TEST_P(LanguageTest, FailuresSpeakTheUsersLanguage) {
   EXPECT_EQ(e.exitCode, 1);
   EXPECT_EQ(e.err, evaluated);
   const Outcome b = RunQuotio(dir, {u"-b"_qs, u"-"_qs, u"-"_qs}, lines);
-  EXPECT_EQ(b.exitCode, 0);
+  EXPECT_EQ(b.exitCode, 1) << "its lines failed";
   EXPECT_EQ(b.out, batch);
   const Outcome missing = RunQuotio(dir, {u"-b"_qs, u"nosuch.txt"_qs});
-  EXPECT_EQ(missing.err, language.japanese ? "quotio: nosuch.txt: ファイルが見つかりません.\n"
-                                           : "quotio: nosuch.txt: File not found.\n");
+  // The system's own words, in the same language.
+  EXPECT_EQ(missing.err, language.japanese ? "quotio: nosuch.txt: そのようなファイルやディレクトリはありません\n"
+                                           : "quotio: nosuch.txt: No such file or directory\n");
   QFile input(dir.filePath("in.txt"));
   ASSERT_TRUE(input.open(QIODevice::WriteOnly));
   input.write(lines.data(), static_cast<qint64>(lines.size()));
@@ -176,6 +191,20 @@ TEST_P(LanguageTest, FailuresSpeakTheUsersLanguage) {
   const Outcome p = RunQuotio(dir, {dir.filePath("in.txt"), dir.filePath("out.txt")});
   EXPECT_EQ(p.exitCode, 0) << p.err;
   EXPECT_EQ(ReadFile(dir.filePath("out.txt")), plain);
+
+  // The command line's own texts: a usage error, the text -e left unread
+  // (also in -b's output), the help.
+  const Outcome usage = RunQuotio(dir, {u"-e"_qs, u"1"_qs, u"-i"_qs});
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_EQ(usage.err, language.usageError);
+  const Outcome unread = RunQuotio(dir, {u"-e"_qs, u"1 2"_qs});
+  EXPECT_EQ(unread.exitCode, 1);
+  EXPECT_EQ(unread.err, "quotio: 1 2: " + std::string(language.unreadText) + "\n");
+  const Outcome unreadLine = RunQuotio(dir, {u"-b"_qs, u"-"_qs}, "1 2\n");
+  EXPECT_EQ(unreadLine.out, "1 2 = " + std::string(language.unreadText) + "\n");
+  const Outcome help = RunQuotio(dir, {u"--help"_qs});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.substr(0, help.out.find('\n')), language.helpFirstLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LanguageTest, testing::ValuesIn(kLanguages),

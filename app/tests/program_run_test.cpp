@@ -234,7 +234,9 @@ TEST_F(ProgramTest, TerminationSignalEndsABatch) {
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(5000)) << "the signal did not end the batch";
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ends by the signal";
-    if (c.window) EXPECT_TRUE(QFile::exists(path("quotio.ini"))) << "the settings are saved as on a close";
+    if (c.window) {
+      EXPECT_TRUE(QFile::exists(path("quotio.ini"))) << "the settings are saved as on a close";
+    }
     const QByteArray out = ReadFile(path("out.txt"));
     // The line it was cut at is the one after the last complete output line.
     const QByteArray err = process.readAllStandardError();

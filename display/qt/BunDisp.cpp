@@ -8,6 +8,7 @@
 #include "Exception.h"
 #include "Messages.h"
 #include "QtCanvas.h"
+#include "Translated.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TBunDisp::TBunDisp(QWidget* owner)
   Canvas_->SetBrushStyle(TBrushStyle::bsSolid);
   Canvas_->SetBrushColor(clWhite);
   resize(kImageWidth, 3 * Canvas_->TextHeight("0") + 6);
-  setAccessibleName(u"数式"_qs);
+  setAccessibleName(Tr(u"数式"_qs));
 }
 
 TBunDisp::~TBunDisp() = default;

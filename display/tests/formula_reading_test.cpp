@@ -24,10 +24,37 @@ TEST(FormulaReading, SaysEachDrawnShapeInWords) {
   for (const auto& [text, reading] : cases) EXPECT_EQ(FormulaReading(text), reading) << text;
 }
 
+// English has its own word order: the numerator first, the power without a
+// closing word unless its exponent is several words.
+TEST(FormulaReading, SaysTheShapesInEnglishInItsOwnOrder) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"1/2+1/3", "1 over 2 plus 1 over 3"},
+      {"2^10", "2 to the power 10"},
+      {"2^(1/2)+3", "2 to the power 1 over 2 end power plus 3"},
+      {"-(1/2)*3", "minus open parenthesis 1 over 2 close parenthesis times 3"},
+      {"(1+2)/3-4", "open parenthesis 1 plus 2 close parenthesis divided by 3 minus 4"},
+      {"2*-3", "2 times minus 3"},
+      {"1/", "1 divided by"},
+      {"0.25", "0.25"},
+      {"", ""},
+  };
+  for (const auto& [text, reading] : cases) EXPECT_EQ(FormulaReading(text, ReadingLanguage::English), reading) << text;
+}
+
+// The language of the texts in use picks the words; without a catalog the
+// texts stay Japanese, and so does the reading.
+TEST(FormulaReading, TakesItsLanguageFromTheTextsInUse) {
+  EXPECT_EQ(ReadingLanguageNamed("ja"), ReadingLanguage::Japanese);
+  EXPECT_EQ(ReadingLanguageNamed(""), ReadingLanguage::Japanese);
+  EXPECT_EQ(ReadingLanguageNamed("en"), ReadingLanguage::English);
+  EXPECT_EQ(ReadingLanguageNamed("de"), ReadingLanguage::English);
+}
+
 // Whatever is typed, the reading comes (the display never rejects a text).
 TEST(FormulaReading, TakesAnyText) {
   for (const std::string text : {"(((", "^", "^(", "1/2/3/", "\x82", "a b\tc", "))^)"}) {
     EXPECT_NO_THROW(FormulaReading(text)) << text;
+    EXPECT_NO_THROW(FormulaReading(text, ReadingLanguage::English)) << text;
   }
 }
 

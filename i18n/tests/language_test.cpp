@@ -98,6 +98,21 @@ TEST(MessageCatalog, FindsMessagesAlsoWithTheirPlaceholderFilled) {
   EXPECT_EQ(catalog->FindFilled("に書き込めません"), std::nullopt);
 }
 
+// Named placeholders go to the same names, wherever the translation puts
+// them; a value may hold the text that follows its placeholder.
+TEST(MessageCatalog, FillsNamedPlaceholdersInTheTranslationsOrder) {
+  const auto catalog = MessageCatalog::FromBytes(
+      MoFile({{"", "Content-Type: text/plain; charset=UTF-8\n"},
+              {"cut by {signal} at line {line}", "{line} 行目で {signal} により"},
+              {"unread text at column {column}: '{rest}'", "{column} 文字目から先を読めません: '{rest}'"}}));
+  ASSERT_TRUE(catalog);
+  EXPECT_EQ(catalog->FindFilled("unread text at column 4: 'x: 'y''"), "4 文字目から先を読めません: 'x: 'y''");
+  EXPECT_EQ(catalog->FindFilled("unread text at column 4: ''"), "4 文字目から先を読めません: ''");
+  EXPECT_EQ(catalog->FindFilled("cut by SIGTERM at line 12"), "12 行目で SIGTERM により");
+  EXPECT_EQ(catalog->FindFilled("unread text at column 4"), std::nullopt);
+  EXPECT_EQ(catalog->FindFilled("cut by SIGTERM at line"), std::nullopt);
+}
+
 TEST(MessageCatalog, RefusesWhatIsNoCatalog) {
   EXPECT_FALSE(MessageCatalog::FromBytes(""));
   EXPECT_FALSE(MessageCatalog::FromBytes("not a catalog at all"));
@@ -141,6 +156,18 @@ TEST_F(BuiltCatalogs, JapaneseKeepsTheCalculatorsMessagesAndEnglishTranslatesThe
   }
 }
 
+// A file error with the suggestion under it, as the window's box shows it:
+// each line in the user's language.
+TEST_F(BuiltCatalogs, TranslateEachLineOfAMessageWithAHintUnderIt) {
+  const std::string notFound = "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // ファイルが見つかりません
+  const std::string text = notFound + "\nto evaluate it as an expression, run: quotio -e '1+1'.";
+  Use("ja_JP.UTF-8");
+  EXPECT_EQ(i18n::MessageTranslation(text), "ファイルが見つかりません\n式として計算するには、次を実行してください: quotio -e '1+1'.");
+  Use("en_US.UTF-8");
+  EXPECT_EQ(i18n::MessageTranslation(text), "File not found\nto evaluate it as an expression, run: quotio -e '1+1'.");
+  EXPECT_EQ(i18n::MessageTranslation("1/3\n2/3"), std::nullopt) << "no line is a message";
+}
+
 std::string SourceFile(const char* name) {
   std::ifstream file(std::string(QUOTIO_SOURCE_DIR) + "/" + name);
   std::stringstream text;
@@ -159,13 +186,19 @@ TEST_F(BuiltCatalogs, EnglishHasEveryMessageAndCaption) {
   for (std::sregex_iterator m(messages.begin(), messages.end(), message), end; m != end; ++m)
     texts.push_back((*m)[1]);
   ASSERT_GT(texts.size(), 30u);
-  for (const char* window : {"app/Quotiol.cpp", "linkprobe/Form1.cpp"}) {
+  // The windows, with how many captions each has at least.
+  const std::pair<const char*, std::size_t> windows[] = {{"app/Quotiol.cpp", 10},
+                                                         {"linkprobe/Form1.cpp", 10},
+                                                         {"display/qt/BunDisp.cpp", 1},
+                                                         {"app/FormulaSpeech.cpp", 1},
+                                                         {"linkprobe/ResultAnnouncement.cpp", 2}};
+  for (const auto& [window, least] : windows) {
     const std::string source = SourceFile(window);
     const std::regex caption(R"re(Tr\(u"([^"]*)"_qs\))re");
     std::size_t found = 0;
     for (std::sregex_iterator m(source.begin(), source.end(), caption), end; m != end; ++m, ++found)
       texts.push_back((*m)[1]);
-    EXPECT_GT(found, 10u) << window;
+    EXPECT_GE(found, least) << window;
   }
   // Texts that read the same in English.
   const std::vector<std::string> same = {"ERROR", "…", "Invalid class typecast"};
@@ -175,6 +208,55 @@ TEST_F(BuiltCatalogs, EnglishHasEveryMessageAndCaption) {
     EXPECT_NE(english, text) << "no English for " << text;
     EXPECT_EQ(english.find_first_of("\x80"), english.npos) << text;
   }
+}
+
+// Japanese is complete too: every English text of the command line (its
+// usage errors, --help, the messages of -e, -b and -i) and of the service
+// has a translation.
+TEST_F(BuiltCatalogs, JapaneseHasEveryCommandLineAndServiceText) {
+  Use("ja_JP.UTF-8");
+  std::vector<std::string> texts;
+  const auto unescaped = [](std::string text) {
+    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 1)) {
+      text.erase(at, 1);
+      if (text[at] == 'n') text[at] = '\n';
+    }
+    return text;
+  };
+  // Each of a list's patterns: `inline constexpr std::string_view kName = "text";` (one literal or more).
+  const std::string messages = SourceFile("batch/CommandLineMessages.h");
+  const std::regex pattern(R"re(std::string_view k\w+ =\s*((?:"(?:[^"\\]|\\.)*"\s*)+);)re");
+  const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
+  const auto joined = [&](const std::string& literals) {
+    std::string text;
+    for (std::sregex_iterator m(literals.begin(), literals.end(), literal), end; m != end; ++m)
+      text += unescaped((*m)[1]);
+    return text;
+  };
+  for (std::sregex_iterator m(messages.begin(), messages.end(), pattern), end; m != end; ++m)
+    texts.push_back(joined((*m)[1]));
+  EXPECT_GE(texts.size(), 9u);
+  // The texts given to i18n::Text and i18n::Format (also over several
+  // literals), and the service's Tr(u"…"_qs).
+  const std::regex wrapped(R"re((?:i18n::(?:Text|Format)\(|Tr\(u)((?:"(?:[^"\\]|\\.)*"\s*)+))re");
+  for (const char* file : {"cli/CommandLine.cpp", "cli/CommandLineTool.cpp", "cli/WindowlessBatch.cpp",
+                           "cli/WindowPart.cpp", "app/main.cpp", "app/WindowMain.cpp", "app/CalculatorService.cpp",
+                           "linkprobe/main.cpp"}) {
+    const std::string source = SourceFile(file);
+    std::size_t found = 0;
+    for (std::sregex_iterator m(source.begin(), source.end(), wrapped), end; m != end; ++m, ++found)
+      texts.push_back(joined((*m)[1]));
+    EXPECT_GT(found, 0u) << file;
+  }
+  // --help, a raw string.
+  const std::string tool = SourceFile("cli/CommandLineTool.cpp");
+  const std::string helpStart = "i18n::Text(R\"(";
+  const std::size_t help = tool.find(helpStart);
+  ASSERT_NE(help, std::string::npos);
+  const std::size_t helpEnd = tool.find(")\")", help);
+  ASSERT_NE(helpEnd, std::string::npos);
+  texts.push_back(tool.substr(help + helpStart.size(), helpEnd - help - helpStart.size()));
+  for (const std::string& text : texts) EXPECT_NE(i18n::Text(text), text) << "no Japanese for " << text;
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(InteractiveTest, EvaluatesEachLineAndKeepsTheHistory) {
     // Line editing: the line is changed before it is entered (Ctrl-A, Ctrl-K
     // take it back to nothing).
     t.type("9999\x01\x0b" "1/0\r");
-    EXPECT_TRUE(t.waitFor("quotio: 1/0: " + Utf8(msg::kZeroDenominator))) << t.screen();
+    EXPECT_TRUE(t.waitFor("quotio: 1/0: Division by 0")) << t.screen();  // in English: a C locale
     t.type("quit\r");
     const int status = t.status();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << t.screen();

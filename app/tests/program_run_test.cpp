@@ -215,6 +215,7 @@ TEST_F(ProgramTest, TerminationSignalEndsABatch) {
     QFile::remove(path("out.txt"));
     QFile::remove(path("quotio.ini"));
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+    env.insert("LC_ALL", "C.UTF-8");  // the message in English, as spelt below
     if (c.window) env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setWorkingDirectory(dir.path());
     if (c.option) {
@@ -358,7 +359,7 @@ TEST_F(ProgramTest, InputThatShrinksUnderTheBatchIsReported) {
   for (int i = 0; i < 2000000; ++i) lines += "1/2+1/3\r\n";
   WriteFile(path("in.txt"), lines);
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
-  env.insert("LC_ALL", "C.UTF-8");
+  env.insert("LC_ALL", "ja_JP.UTF-8");  // the message as the calculator writes it
   process.setWorkingDirectory(dir.path());
   start({"in.txt", "out.txt"});
   for (int i = 0; i < 400 && QFileInfo(path("out.txt")).size() == 0; ++i) process.waitForFinished(10);

@@ -226,6 +226,7 @@ TEST(Program, ReadOnlyProgramFolderKeepsTheSettingsInTheUsersFolder) {
   QProcess process;
   QProcessEnvironment env = test_env::ForProcess(root + "run");
   env.insert("XDG_CONFIG_HOME", root + "config");
+  env.insert("LC_ALL", "C.UTF-8");  // what it says in English, as read below
   process.setProcessEnvironment(env);
   if (asRoot) {
     process.setChildProcessModifier([] {

@@ -4,13 +4,13 @@
 
 #include "Cp932.h"
 #include "DdeFlowControl.h"
-#include "DdeServer.h"
 #include "DdeMacro.h"
+#include "DdeServer.h"
 #include "DdeServerObjects.h"
 #include "DdeServiceThread.h"
-#include "requests.h"
 #include "Translate.h"
 #include "Translated.h"
+#include "requests.h"
 
 namespace {
 
@@ -30,12 +30,10 @@ QString FirstUnmappable(const QString& text, const QString& held) {
   qsizetype i = 0;
   while (i < text.size() && i < held.size() && text[i] == held[i]) ++i;
   if (i >= text.size()) return {};
-  const char32_t code = text[i].isHighSurrogate() && i + 1 < text.size()
-                            ? QChar::surrogateToUcs4(text[i], text[i + 1])
-                            : text[i].unicode();
+  const char32_t code = text[i].isHighSurrogate() && i + 1 < text.size() ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                                                                         : text[i].unicode();
   const QString hex = QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, u'0');
-  return QString::fromStdString(
-      i18n::Format("U+%s at character %s", {hex.toStdString(), std::to_string(i + 1)}));
+  return QString::fromStdString(i18n::Format("U+%s at character %s", {hex.toStdString(), std::to_string(i + 1)}));
 }
 
 bool TooLong(const QString& expression) {
@@ -66,14 +64,12 @@ TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) 
       calculator::kWorkers,
       TFairWorkPool::Bounds{calculator::kMaxCallsPerClient, calculator::kWorkers - 1, calculator::kMaxQueuedCalls,
                             calculator::kMaxQueuedBytes},
-      calculator::kWorkerNiceness,
-      [this](const std::string& client, std::size_t inFlight) {
+      calculator::kWorkerNiceness, [this](const std::string& client, std::size_t inFlight) {
         ReleaseRefusals(QString::fromStdString(client), inFlight);
       });
-  object_ = new calculator::BusObject(
-      [this](const QDBusMessage& call, const QString& form, const QString& expression) {
-        Take(call, form, expression);
-      });
+  object_ = new calculator::BusObject([this](const QDBusMessage& call, const QString& form, const QString& expression) {
+    Take(call, form, expression);
+  });
   object_->moveToThread(thread.thread());
   on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAllSlots);
 }
@@ -82,7 +78,8 @@ TCalculatorService::~TCalculatorService() {
   if (on_) bus_.unregisterObject(Latin1(calculator::kCalculatorPath));
   if (object_ && object_->thread()->isRunning()) {
     // On its thread, so that no call is being taken in as it goes.
-    QMetaObject::invokeMethod(object_, [object = object_] { delete object; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        object_, [object = object_] { delete object; }, Qt::BlockingQueuedConnection);
   } else {
     delete object_;
   }
@@ -92,13 +89,13 @@ TCalculatorService::~TCalculatorService() {
 void TCalculatorService::Take(const QDBusMessage& call, const QString& form, const QString& expression) {
   if (TooLong(expression)) {
     // Refused at once: a worker's turn is for work.
-    Send(call.service(), call.createErrorReply(Latin1(calculator::kErrorTooLong), Tr(u"the expression is over 1 MiB"_qs)),
-         30);
+    Send(call.service(),
+         call.createErrorReply(Latin1(calculator::kErrorTooLong), Tr(u"the expression is over 1 MiB"_qs)), 30);
     return;
   }
   const std::size_t bytes = static_cast<std::size_t>(expression.size() + form.size()) * sizeof(QChar);
-  const TFairWorkPool::Admission admission =
-      pool_->Submit(call.service().toStdString(), bytes, [this, call, form, expression] { Answer(call, form, expression); });
+  const TFairWorkPool::Admission admission = pool_->Submit(
+      call.service().toStdString(), bytes, [this, call, form, expression] { Answer(call, form, expression); });
   if (admission == TFairWorkPool::Admission::Queued) return;
   if (admission == TFairWorkPool::Admission::ClientBusy) {
     RefuseBusy(call, Tr(u"a client has at most %1 calls in flight"_qs).arg(calculator::kMaxCallsPerClient));

@@ -30,7 +30,7 @@ class TDdeServer;
 namespace dde {
 class FlowControl;
 class ServiceThread;
-}
+}  // namespace dde
 
 namespace calculator {
 

@@ -18,11 +18,11 @@
 class TFairWorkPool {
  public:
   struct Bounds {
-    std::size_t perClient;    // a client's jobs queued or running
+    std::size_t perClient;         // a client's jobs queued or running
     std::size_t runningPerClient;  // a client's jobs running at once: below the workers, so
                                    // that one client's long jobs leave a worker to the others
-    std::size_t queuedJobs;   // jobs queued over all clients
-    std::size_t queuedBytes;  // the jobs' sizes as given, queued over all clients
+    std::size_t queuedJobs;        // jobs queued over all clients
+    std::size_t queuedBytes;       // the jobs' sizes as given, queued over all clients
   };
   enum class Admission { Queued, ClientBusy, PoolFull };
 

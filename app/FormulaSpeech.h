@@ -23,8 +23,7 @@ class FormulaSpeech : public QObject {
  public:
   // Both widgets outlive this object (it is made their window's child).
   // The announcer speaks a new reading.
-  FormulaSpeech(QComboBox* line, const TBunDisp* formula, TAnnouncer* announcer, const QString& help,
-                QObject* parent);
+  FormulaSpeech(QComboBox* line, const TBunDisp* formula, TAnnouncer* announcer, const QString& help, QObject* parent);
 
   // How long the line stays unchanged before the reading is spoken.
   static constexpr int kSettleMilliseconds = 700;

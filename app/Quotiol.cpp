@@ -45,8 +45,7 @@ namespace {
 // The window's bounds as designed, before the settings file speaks: the frame
 // at (268, 478), a client area 417 wide (an outer width of 425 with the 4-pixel
 // sizeable frame the design was measured with). The height follows the layout.
-constexpr int kDesignLeft = 268, kDesignTop = 478, kDesignClientWidth = 417,
-              kDesignClientHeight = 196;
+constexpr int kDesignLeft = 268, kDesignTop = 478, kDesignClientWidth = 417, kDesignClientHeight = 196;
 // The sizeable frame on each side, which the layout counts into the outer
 // width. The window manager's own frame is not known before the window is
 // mapped and differs between desktops, so the layout does not depend on it.
@@ -121,8 +120,7 @@ void Tfquotio::CreateControls() {
     l->setPalette(black);
     // Labels size themselves to their text: never smaller than designed, and
     // wide and tall enough for what the substitute font needs.
-    l->setGeometry(left, top, std::max(width, l->sizeHint().width()),
-                   std::max(13, l->sizeHint().height()));
+    l->setGeometry(left, top, std::max(width, l->sizeHint().width()), std::max(13, l->sizeHint().height()));
     return l;
   };
   Label1 = label(Tr(u"クオティオ Version 2.0"_qs), 118, 100, 123);
@@ -375,12 +373,8 @@ void Tfquotio::maceval(TDdeServerConv*, const std::vector<std::string>& Msg) {
 }
 
 std::string Tfquotio::EvaluateToText(std::string_view expr) const { return ::EvaluateToText(expr); }
-std::string Tfquotio::EvaluateToFloatText(std::string_view expr) const {
-  return ::EvaluateToFloatText(expr);
-}
-std::string Tfquotio::EvaluateToMixedText(std::string_view expr) const {
-  return ::EvaluateToMixedText(expr);
-}
+std::string Tfquotio::EvaluateToFloatText(std::string_view expr) const { return ::EvaluateToFloatText(expr); }
+std::string Tfquotio::EvaluateToMixedText(std::string_view expr) const { return ::EvaluateToMixedText(expr); }
 
 std::string Tfquotio::histText() const { return ToCp932(hist->currentText()); }
 

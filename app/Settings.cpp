@@ -39,8 +39,7 @@ QString SettingsFileLocation(const QString& programPath, const QString& configHo
   QString beside = SettingsFileNameFor(programPath);
   const QFileInfo besideInfo(beside);
   const bool besideExists = besideInfo.isFile();
-  if (!IsInstalledProgram(programPath) &&
-      (besideExists ? Writable(beside) : Writable(besideInfo.absolutePath())))
+  if (!IsInstalledProgram(programPath) && (besideExists ? Writable(beside) : Writable(besideInfo.absolutePath())))
     return beside;
 
   const QString folder = QDir(configHome).filePath(QStringLiteral("quotio"));
@@ -49,8 +48,7 @@ QString SettingsFileLocation(const QString& programPath, const QString& configHo
   if (besideExists && !QFileInfo::exists(user)) {
     // The contents only: a copy would keep the read-only bits of the original.
     QFile from(beside), to(user);
-    if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-      to.write(from.readAll());
+    if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::NewOnly)) to.write(from.readAll());
   }
   return user;
 }

@@ -53,8 +53,7 @@ bool BoundsCanBeShown(const QRect& bounds, const QList<QRect>& screens) {
   return overlaps && bounds.width() <= widest && bounds.height() <= tallest;
 }
 
-QRect PlaceOnScreen(const QRect& wanted, const QSize& fallback, const QList<QRect>& screens,
-                    const QSize& frame) {
+QRect PlaceOnScreen(const QRect& wanted, const QSize& fallback, const QList<QRect>& screens, const QSize& frame) {
   QRect bounds = wanted;
   if (bounds.width() < kMinimumWindowWidth) bounds.setWidth(fallback.width());
   if (bounds.height() <= 0) bounds.setHeight(fallback.height());
@@ -76,14 +75,14 @@ QRect PlaceOnScreen(const QRect& wanted, const QSize& fallback, const QList<QRec
   bounds.setWidth(std::max(1, std::min(bounds.width(), area.width() - frame.width())));
   bounds.setHeight(std::max(1, std::min(bounds.height(), area.height() - frame.height())));
   const QSize outer = bounds.size() + frame;
-  const int left = std::clamp(bounds.x(), area.left(), std::max(area.left(), area.left() + area.width() - outer.width()));
+  const int left =
+      std::clamp(bounds.x(), area.left(), std::max(area.left(), area.left() + area.width() - outer.width()));
   const int top = std::clamp(bounds.y(), area.top(), std::max(area.top(), area.top() + area.height() - outer.height()));
   bounds.moveTopLeft(QPoint(left, top));
   return bounds;
 }
 
-WindowBounds::WindowBounds(QWidget& window, QString settingsFile)
-    : window_(window), file_(std::move(settingsFile)) {}
+WindowBounds::WindowBounds(QWidget& window, QString settingsFile) : window_(window), file_(std::move(settingsFile)) {}
 
 void WindowBounds::Restore(const std::function<void()>& layOut) {
   const TIniFile ini(file_);
@@ -95,8 +94,7 @@ void WindowBounds::Restore(const std::function<void()>& layOut) {
   window_.resize(PlaceOnScreen(stored, window_.size(), ScreenAreas()).width(), window_.height());
   layOut();
   const QSize frame = window_.frameGeometry().size() - window_.size();
-  const QRect bounds =
-      PlaceOnScreen(QRect(stored.topLeft(), window_.size()), window_.size(), ScreenAreas(), frame);
+  const QRect bounds = PlaceOnScreen(QRect(stored.topLeft(), window_.size()), window_.size(), ScreenAreas(), frame);
   // Before the window system's window exists the corner is taken as the
   // frame's. No resize after its creation (before the manager has framed
   // it) may turn the corner into the client area's.
@@ -113,7 +111,8 @@ void WindowBounds::FitFrameOnce() {
   if (!fitPending_ || window_.frameGeometry() == window_.geometry()) return;
   fitPending_ = false;
   const QRect now(window_.pos(), window_.size());
-  const QRect placed = PlaceOnScreen(now, window_.size(), ScreenAreas(), window_.frameGeometry().size() - window_.size());
+  const QRect placed =
+      PlaceOnScreen(now, window_.size(), ScreenAreas(), window_.frameGeometry().size() - window_.size());
   if (placed == now) return;
   window_.move(placed.topLeft());
   window_.resize(placed.width(), window_.height());

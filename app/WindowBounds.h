@@ -39,8 +39,7 @@ bool BoundsCanBeShown(const QRect& bounds, const QList<QRect>& screens);
 // whole window on the screen it overlaps most (the first screen when it
 // overlaps none). `frame` is what the window system's frame adds to the
 // client size; the whole framed window must fit.
-QRect PlaceOnScreen(const QRect& wanted, const QSize& fallback, const QList<QRect>& screens,
-                    const QSize& frame = {});
+QRect PlaceOnScreen(const QRect& wanted, const QSize& fallback, const QList<QRect>& screens, const QSize& frame = {});
 
 // A top-level window's bounds, kept in a settings file (section FORM: top,
 // left, width, height) from one start to the next. Top and left are the

@@ -140,8 +140,8 @@ char LocaleDecimalSeparator() {
   if (point == nullptr) return '.';
   const auto c = static_cast<unsigned char>(point[0]);
   const bool singleByte = c != 0 && point[1] == '\0';
-  const bool punctuation = c >= 0x20 && c < 0x7F && !(c >= '0' && c <= '9') &&
-                           !(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z');
+  const bool punctuation =
+      c >= 0x20 && c < 0x7F && !(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z');
   return singleByte && punctuation ? static_cast<char>(c) : '.';
 }
 

@@ -24,9 +24,7 @@ char StringStream::Peek() {
   return Text[static_cast<std::size_t>(Position - 1)];
 }
 
-bool StringStream::AtEnd() {
-  return static_cast<std::size_t>(Position) > Text.size();
-}
+bool StringStream::AtEnd() { return static_cast<std::size_t>(Position) > Text.size(); }
 
 void StringStream::Back() {
   if (Position <= 1) throw TStreamException(msg::kBeginningOfStream);

@@ -68,8 +68,8 @@ class Base100Length {
   }
 
  private:
-  std::vector<Limb> limbs_;            // 100^0, 100^1, ... one after the other
-  std::vector<std::size_t> offset_;    // where 100^k starts in limbs_
+  std::vector<Limb> limbs_;                         // 100^0, 100^1, ... one after the other
+  std::vector<std::size_t> offset_;                 // where 100^k starts in limbs_
   std::array<std::int16_t, kMaxBits + 1> below_{};  // powers of 100 shorter than b bits
   std::array<std::int16_t, kMaxBits + 1> equal_{};  // the k with 100^k of b bits, or -1
 };

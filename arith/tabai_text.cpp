@@ -113,15 +113,13 @@ void TSeisu::AppendText(std::string& text) const {
 }
 
 double TSeisu::ToFloat() const {
-  static_assert(std::numeric_limits<long double>::digits == 64,
-                "each step is formed in the 80-bit extended format");
+  static_assert(std::numeric_limits<long double>::digits == 64, "each step is formed in the 80-bit extended format");
   // The smallest extended value that rounds to infinity as a double: the
   // largest double plus half its unit in the last place (a tie rounds to
   // the even neighbour, 2^1024).
   static const long double kFirstOverflow =
       static_cast<long double>(std::numeric_limits<double>::max()) +
-      std::ldexp(1.0L, std::numeric_limits<double>::max_exponent -
-                           std::numeric_limits<double>::digits - 1);
+      std::ldexp(1.0L, std::numeric_limits<double>::max_exponent - std::numeric_limits<double>::digits - 1);
   if (Size == 0) return 0.0;
   // The steps run over the base-100 digits from the top, so the rounding
   // of each step is the one the result is defined by.

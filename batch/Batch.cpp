@@ -9,8 +9,8 @@
 
 #include "BatchReader.h"
 #include "BatchWriter.h"
-#include "InOutError.h"
 #include "CommandLineMessages.h"
+#include "InOutError.h"
 #include "Messages.h"
 #include "requests.h"
 #include "whole_requests.h"
@@ -130,8 +130,7 @@ std::string UnreadTextMessage(std::size_t column, std::string_view rest) {
 
 const BatchOutcome& LastBatchOutcome() { return LastOutcome(); }
 
-void RunBatch(const std::vector<std::string>& parameters, BatchText* text,
-              const volatile std::sig_atomic_t* stop) {
+void RunBatch(const std::vector<std::string>& parameters, BatchText* text, const volatile std::sig_atomic_t* stop) {
   BatchOptions options;
   options.stop = stop;
   RunBatch(parameters, text, options);

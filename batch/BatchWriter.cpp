@@ -10,7 +10,6 @@
 #include "InOutError.h"
 #include "PosixFile.h"
 
-
 BatchWriter::BatchWriter(const std::string& name, const struct stat& input, std::size_t bufferSize)
     : capacity_(bufferSize) {
   struct stat st;

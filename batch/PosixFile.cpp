@@ -16,7 +16,8 @@ void ThrowOpenError(int err, const std::string& name) {
     if (slash != std::string::npos) {
       const std::string directory = slash == 0 ? std::string("/") : name.substr(0, slash);
       struct stat st;
-      if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw EInOutError(io::kPathNotFound).WithSystemError(err);
+      if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw EInOutError(io::kPathNotFound).WithSystemError(err);
     }
   }
   ThrowErrno(err);

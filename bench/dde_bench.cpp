@@ -87,8 +87,7 @@ class Client : public QObject {
     const QDBusMessage reply = dde::CallAndWait(bus_, Method("Connect", {}), 5000);
     if (reply.type() != QDBusMessage::ReplyMessage) return false;
     conversation_ = reply.arguments().value(0).toUInt();
-    bus_.connect(reply.service(), kPath, kInterface, u"Advise"_qs, this,
-                 SLOT(Advise(uint, QString, uint, QByteArray)));
+    bus_.connect(reply.service(), kPath, kInterface, u"Advise"_qs, this, SLOT(Advise(uint, QString, uint, QByteArray)));
     return dde::CallAndWait(bus_, Method("AdviseStart", {conversation_, u"QTIO"_qs, 1u, true}), 5000).type() ==
            QDBusMessage::ReplyMessage;
   }
@@ -318,7 +317,13 @@ void BM_EvaluateCalls(benchmark::State& state) {
     server.waitForFinished(5000);
   }
 }
-BENCHMARK(BM_EvaluateCalls)->ArgName("concurrent")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_EvaluateCalls)
+    ->ArgName("concurrent")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // The attacks of BM_ServiceUnderAttack.
 enum Attack {
@@ -397,7 +402,8 @@ void BM_ServiceUnderAttack(benchmark::State& state) {
           Qt::BlockingQueuedConnection);
     };
     const QDBusConnection poker = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"poker"_qs);
-    const std::string busName = kBusName.toStdString(), path = kPath.toStdString(), interface = kInterface.toStdString();
+    const std::string busName = kBusName.toStdString(), path = kPath.toStdString(),
+                      interface = kInterface.toStdString();
     switch (attack) {
       case kUnreadLoops:
         for (int c = 0; c < 50; ++c) {
@@ -411,15 +417,11 @@ void BM_ServiceUnderAttack(benchmark::State& state) {
           }
         }
         break;
-      case kLongCalls:
-        flood(0, Repeated(u"(999/997)^333*(997/999)^333"_qs, (qsizetype{1} << 20) - 64), 60);
-        break;
+      case kLongCalls: flood(0, Repeated(u"(999/997)^333*(997/999)^333"_qs, (qsizetype{1} << 20) - 64), 60); break;
       case kManyCallers:
         for (int c = 0; c < 20; ++c) flood(c, u"(999/997)^333"_qs, 300);
         break;
-      case kHugeExpression:
-        flood(0, QString(100 << 20, u'1'), 1);
-        break;
+      case kHugeExpression: flood(0, QString(100 << 20, u'1'), 1); break;
     }
 
     std::vector<double> evaluateMs, conversationMs, windowMs;
@@ -472,7 +474,8 @@ void BM_ServiceUnderAttack(benchmark::State& state) {
     state.counters["server_rss_kb_during"] = static_cast<double>(rssDuring);
 
     deaf.clear();
-    QMetaObject::invokeMethod(&floodContext, [&] { flooders.clear(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &floodContext, [&] { flooders.clear(); }, Qt::BlockingQueuedConnection);
     floodThread.quit();
     floodThread.wait();
     QDBusConnection::disconnectFromBus(u"poker"_qs);

@@ -25,8 +25,8 @@
 #include "gmp_eval.h"
 #include "mpq_eval.h"
 #include "python_fractions.h"
-#include "slow_expressions.h"
 #include "requests.h"
+#include "slow_expressions.h"
 
 namespace {
 
@@ -112,8 +112,12 @@ const std::vector<std::string>& Corpus(int which) {
   static const std::vector<std::string> corpora[] = {
       FromGenerator({}),
       Typed(),
-      FromGenerator({.maxDepth = 2, .maxOperands = 2, .minLiteralDigits = 20, .maxLiteralDigits = 100,
-                     .maxExponent = 2, .quirks = false}),
+      FromGenerator({.maxDepth = 2,
+                     .maxOperands = 2,
+                     .minLiteralDigits = 20,
+                     .maxLiteralDigits = 100,
+                     .maxExponent = 2,
+                     .quirks = false}),
       Large(),
   };
   return corpora[which];
@@ -180,16 +184,17 @@ class RateReporter : public benchmark::ConsoleReporter {
       }
       std::printf("%-10s %6zu %14.0f %14.0f ", kCorpusNames[c], Corpus(c).size(), ours, gmp);
       if (py) {
-        std::printf("%14.0f %10.3g %10.3g", py->perSecond, ours > 0 ? gmp / ours : 0.0, ours > 0 ? py->perSecond / ours : 0.0);
+        std::printf("%14.0f %10.3g %10.3g", py->perSecond, ours > 0 ? gmp / ours : 0.0,
+                    ours > 0 ? py->perSecond / ours : 0.0);
         if (py->left_out > 0) std::printf("  (Python timed on %d, %d without a Python form)", py->timed, py->left_out);
       } else {
         std::printf("%14s %10.3g %10s", "-", ours > 0 ? gmp / ours : 0.0, "-");
       }
       std::printf("\n");
     }
-    std::printf("(expressions per second of CPU time; time/X is quotio's time over X's, above 1 when X is faster; %s)\n",
-                python.empty() ? "no python3 found, so no Python column"
-                               : "Python's grammar parsed before its timing");
+    std::printf(
+        "(expressions per second of CPU time; time/X is quotio's time over X's, above 1 when X is faster; %s)\n",
+        python.empty() ? "no python3 found, so no Python column" : "Python's grammar parsed before its timing");
     std::printf("\n%-30s %12s\n", "slow expression", "ms each");
     for (const auto& e : SlowExpressions()) {
       const auto it = rates_.find(e.name);

@@ -127,8 +127,8 @@ inline std::string FindPython() {
 
 struct Rate {
   double perSecond = 0;
-  int timed = 0;      // expressions in the timed corpus
-  int left_out = 0;   // no Python form, or a different result
+  int timed = 0;     // expressions in the timed corpus
+  int left_out = 0;  // no Python form, or a different result
 };
 
 constexpr std::string_view kScript = R"PY(

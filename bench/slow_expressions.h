@@ -18,7 +18,9 @@ inline const std::vector<SlowExpression>& SlowExpressions() {
     const std::string nines(1002, '9');
     std::string digits;
     for (int i = 0; i < 998; ++i) digits += static_cast<char>('1' + i * 7 % 9);  // over 10^998, still reducible
-    const auto big = [](int n, char d) { return std::string(1, '9') + std::string(static_cast<std::size_t>(n - 1), d); };
+    const auto big = [](int n, char d) {
+      return std::string(1, '9') + std::string(static_cast<std::size_t>(n - 1), d);
+    };
     return std::vector<SlowExpression>{
         {"(-1)^(10^1002-1)", "(-1)^" + nines},
         {"(0^-1)^(10^1002-1)", "(0^-1)^" + nines},

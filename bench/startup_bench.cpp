@@ -147,8 +147,8 @@ int Parent(int argc, char** argv) {
   std::printf("%-12s %10s %10s\n", "step", "bare", "quotio");
   for (const char* step : {"main", "application", "fonts", "service", "window", "painted"}) {
     const auto b = bare.find(step);
-    std::printf("%-12s %10s %10.2f\n", step, b == bare.end() ? "-" : std::to_string(Median(b->second)).substr(0, 6).c_str(),
-                Median(full[step]));
+    std::printf("%-12s %10s %10.2f\n", step,
+                b == bare.end() ? "-" : std::to_string(Median(b->second)).substr(0, 6).c_str(), Median(full[step]));
   }
   const double ratio = Median(full["painted"]) / Median(bare["painted"]);
   std::printf("first paint: quotio's time / the bare window's = %.2f\n", ratio);

@@ -23,13 +23,14 @@ std::unique_ptr<BatchText>& Text() {
 // Qt's command-line options (QGuiApplication, QApplication and the X11
 // platform), which QApplication takes out of argv itself.
 constexpr std::string_view kQtOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "style", "stylesheet", "display", "geometry", "title", "icon", "qmljsdebugger"};
+    "platform",    "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",       "style",  "stylesheet",
+    "display",     "geometry",           "title",         "icon",   "qmljsdebugger"};
 constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
 
 // The program's long options; an unambiguous beginning of one stands for it.
-constexpr std::string_view kLongOptions[] = {"--help",     "--version", "--batch",      "--eval",
-                                             "--form",     "--encoding", "--terse",     "--interactive"};
+constexpr std::string_view kLongOptions[] = {"--help", "--version",  "--batch", "--eval",
+                                             "--form", "--encoding", "--terse", "--interactive"};
 
 // The long option a short one stands for.
 std::string_view LongOfShort(std::string_view name) {
@@ -187,9 +188,7 @@ Invocation ParseCommandLine(int argc, const char* const* argv) {
 
 const std::vector<std::string>& CommandLineParameters() { return Parameters(); }
 
-void SetCommandLineParameters(std::vector<std::string> parameters) {
-  Parameters() = std::move(parameters);
-}
+void SetCommandLineParameters(std::vector<std::string> parameters) { Parameters() = std::move(parameters); }
 
 BatchText* CommandLineBatchText() { return Text().get(); }
 

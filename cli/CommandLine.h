@@ -16,22 +16,22 @@ class BatchText;
 // What a command line asks for.
 struct Invocation {
   enum class Mode {
-    Window,      // no parameters: the calculator
-    PlainBatch,  // IN [OUT] [...]: the batch, then the calculator
-    Evaluate,    // -e EXPR...: the results on standard output
-    Batch,       // -b IN [OUT]: the batch alone
-    Interactive, // -i: expressions read from the terminal, line by line
-    Help,        // --help
-    Version,     // --version
-    Error,       // a command line the program does not understand
+    Window,       // no parameters: the calculator
+    PlainBatch,   // IN [OUT] [...]: the batch, then the calculator
+    Evaluate,     // -e EXPR...: the results on standard output
+    Batch,        // -b IN [OUT]: the batch alone
+    Interactive,  // -i: expressions read from the terminal, line by line
+    Help,         // --help
+    Version,      // --version
+    Error,        // a command line the program does not understand
   };
   Mode mode = Mode::Window;
-  std::vector<std::string> expressions;     // of -e, in order
-  ResultForm form = ResultForm::Fraction;   // of --form
-  bool terse = false;                       // -t: the batch's values alone
-  std::optional<FileEncoding> encoding;     // of --encoding
-  std::vector<std::string> files;           // the operands: file names, "-"
-  std::string error;                        // Mode::Error: what is wrong, one line
+  std::vector<std::string> expressions;    // of -e, in order
+  ResultForm form = ResultForm::Fraction;  // of --form
+  bool terse = false;                      // -t: the batch's values alone
+  std::optional<FileEncoding> encoding;    // of --encoding
+  std::vector<std::string> files;          // the operands: file names, "-"
+  std::string error;                       // Mode::Error: what is wrong, one line
 };
 
 // Reads argv as main() received it. "-h" is "--help"; --form's word may be

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "CommandLineMessages.h"
 #include "Batch.h"
+#include "CommandLineMessages.h"
 #include "InOutError.h"
 #include "PosixFile.h"
 #include "Translate.h"

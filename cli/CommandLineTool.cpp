@@ -32,13 +32,15 @@ void WarnInvalidInput(const std::string& file, FileEncoding read, std::optional<
   if (seemsToBe) {
     std::string option(FileEncodingName(*seemsToBe));
     for (char& c : option) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    Complain(i18n::Format("%s: warning: not valid %s text; the file seems to be %s (read it with --encoding %s); "
-                          "what cannot be read shows as a replacement character",
-                          {ShownFileName(file), FileEncodingName(read), FileEncodingName(*seemsToBe), option}));
+    Complain(
+        i18n::Format("%s: warning: not valid %s text; the file seems to be %s (read it with --encoding %s); "
+                     "what cannot be read shows as a replacement character",
+                     {ShownFileName(file), FileEncodingName(read), FileEncodingName(*seemsToBe), option}));
   } else {
-    Complain(i18n::Format("%s: warning: not valid %s text; the file seems to be neither UTF-8 nor CP932; "
-                          "what cannot be read shows as a replacement character",
-                          {ShownFileName(file), FileEncodingName(read)}));
+    Complain(
+        i18n::Format("%s: warning: not valid %s text; the file seems to be neither UTF-8 nor CP932; "
+                     "what cannot be read shows as a replacement character",
+                     {ShownFileName(file), FileEncodingName(read)}));
   }
 }
 
@@ -49,7 +51,8 @@ class TranslatedBatchText : public EncodedBatchText {
   TranslatedBatchText(FileEncoding encoding, std::string lineEnd, InvalidInput onInvalidInput)
       : EncodedBatchText(encoding, std::move(lineEnd), std::move(onInvalidInput)), encoding_(encoding) {}
   std::string Output(const std::string& cp932) override {
-    if (auto translated = i18n::MessageTranslation(cp932)) return ConvertText(*translated, FileEncoding::Utf8, encoding_);
+    if (auto translated = i18n::MessageTranslation(cp932))
+      return ConvertText(*translated, FileEncoding::Utf8, encoding_);
     return EncodedBatchText::Output(cp932);
   }
 
@@ -59,9 +62,9 @@ class TranslatedBatchText : public EncodedBatchText {
 
 template <class Text = EncodedBatchText>
 std::unique_ptr<BatchText> TextOfFiles(FileEncoding encoding, std::string lineEnd, const std::string& input) {
-  return std::make_unique<Text>(
-      encoding, std::move(lineEnd),
-      [input, encoding](std::optional<FileEncoding> seemsToBe) { WarnInvalidInput(input, encoding, seemsToBe); });
+  return std::make_unique<Text>(encoding, std::move(lineEnd), [input, encoding](std::optional<FileEncoding> seemsToBe) {
+    WarnInvalidInput(input, encoding, seemsToBe);
+  });
 }
 
 int Evaluations(const Invocation& invocation) {
@@ -181,8 +184,7 @@ Examples:
 int RunWithoutWindow(const Invocation& invocation) {
   using Mode = Invocation::Mode;
   switch (invocation.mode) {
-    case Mode::Help:
-      return WriteOut(STDOUT_FILENO, HelpText()) ? 0 : 1;
+    case Mode::Help: return WriteOut(STDOUT_FILENO, HelpText()) ? 0 : 1;
     case Mode::Version:
       return WriteOut(STDOUT_FILENO,
                       std::string(kProgram) + " " QUOTIO_VERSION "\n" +
@@ -190,12 +192,9 @@ int RunWithoutWindow(const Invocation& invocation) {
                           "\n")
                  ? 0
                  : 1;
-    case Mode::Evaluate:
-      return Evaluations(invocation);
-    case Mode::Batch:
-      return WindowlessBatch(invocation);
-    case Mode::Interactive:
-      return RunInteractive(invocation);
+    case Mode::Evaluate: return Evaluations(invocation);
+    case Mode::Batch: return WindowlessBatch(invocation);
+    case Mode::Interactive: return RunInteractive(invocation);
     case Mode::Error:
     default:
       Complain(invocation.error);

@@ -61,7 +61,8 @@ int RunInteractive(const Invocation& invocation) {
       MakeFoldersFor(history);
       if (!editor.WriteHistory(history) && !historyWarned) {
         historyWarned = true;
-        Complain(FillMessage(i18n::Text(cli_msg::kHistoryNotSaved), {{"file", history}, {"reason", std::strerror(errno)}}));
+        Complain(
+            FillMessage(i18n::Text(cli_msg::kHistoryNotSaved), {{"file", history}, {"reason", std::strerror(errno)}}));
       }
     }
     WholeEvaluation value = EvaluateWhole(ConvertText(text, encoding, FileEncoding::Cp932), invocation.form);

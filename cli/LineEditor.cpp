@@ -37,12 +37,11 @@ LineEditor::LineEditor(const char* programName, int historyEntries) : library_(n
   void* handle = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!handle) return;
   static Library library;
-  const bool complete = Find(handle, "readline", library.readline) && Find(handle, "add_history", library.add_history) &&
-                        Find(handle, "read_history", library.read_history) &&
-                        Find(handle, "write_history", library.write_history) &&
-                        Find(handle, "using_history", library.using_history) &&
-                        Find(handle, "stifle_history", library.stifle_history) &&
-                        Find(handle, "rl_readline_name", library.readline_name);
+  const bool complete =
+      Find(handle, "readline", library.readline) && Find(handle, "add_history", library.add_history) &&
+      Find(handle, "read_history", library.read_history) && Find(handle, "write_history", library.write_history) &&
+      Find(handle, "using_history", library.using_history) && Find(handle, "stifle_history", library.stifle_history) &&
+      Find(handle, "rl_readline_name", library.readline_name);
   if (!complete) return;
   library_ = &library;
   *library_->readline_name = const_cast<char*>(programName);

@@ -27,8 +27,8 @@ std::string SignalName(int signal) {
 void ReportBatchCut(const std::string& input, int signal) {
   if (signal == 0) return;
   Complain(ShownFileName(input) + ": " +
-           FillMessage(i18n::Text(cli_msg::kBatchCut), {{"signal", SignalName(signal)},
-                                            {"line", std::to_string(LastBatchOutcome().linesDone + 1)}}));
+           FillMessage(i18n::Text(cli_msg::kBatchCut),
+                       {{"signal", SignalName(signal)}, {"line", std::to_string(LastBatchOutcome().linesDone + 1)}}));
 }
 
 int RunWindowlessBatch(const std::vector<std::string>& operands, BatchText& text, BatchOptions options) {

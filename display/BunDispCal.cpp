@@ -20,8 +20,7 @@ std::string_view DisplaySign(std::string_view s) {
 // size it had before on every path.
 class FontSizeScope {
  public:
-  FontSizeScope(TCanvas& canvas, std::int32_t points, std::int32_t restore)
-      : canvas_(canvas), restore_(restore) {
+  FontSizeScope(TCanvas& canvas, std::int32_t points, std::int32_t restore) : canvas_(canvas), restore_(restore) {
     canvas_.SetFontSize(points);
   }
   ~FontSizeScope() { canvas_.SetFontSize(restore_); }
@@ -40,10 +39,16 @@ std::int32_t Min(std::int32_t a, std::int32_t b) { return a > b ? b : a; }
 
 bool WordDelimiters(char c) {
   switch (c) {
-    case ' ': case '(': case ')': case '*': case '+': case '-': case '/': case ';': case '^':
-      return true;
-    default:
-      return false;
+    case ' ':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case ';':
+    case '^': return true;
+    default: return false;
   }
 }
 
@@ -138,8 +143,8 @@ void TBunDispCalc::Tokenize(std::string_view text) {
 
 // ---- Typesetter ----
 
-void TBunDispCalc::Draw(TCanvas& canvas, std::int32_t left, std::int32_t top, std::int32_t right,
-                        std::int32_t bottom, std::string_view text) {
+void TBunDispCalc::Draw(TCanvas& canvas, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                        std::string_view text) {
   Canvas_ = &canvas;
   Text_ = std::string(text);
   Left_ = left;
@@ -176,20 +181,14 @@ void TBunDispCalc::Redraw(std::string_view text) {
   std::uint8_t previous = KindStart;
   while (const elm* t = Tokens_.NextToken()) {
     switch (t->Kind) {
-      case KindFraction:
-        DrawFraction(t->Text2, t->Text);
-        break;
+      case KindFraction: DrawFraction(t->Text2, t->Text); break;
       case KindExponent: {
         const bool raised = previous == KindFraction || previous == KindParen;
         DrawExponent(t->Text, (raised ? RaisedExponentLine_ : ExponentLine_) - 2 * run);
         break;
       }
-      case KindParen:
-        DrawParen(t->Text);
-        break;
-      default:
-        DrawText(t->Text);
-        break;
+      case KindParen: DrawParen(t->Text); break;
+      default: DrawText(t->Text); break;
     }
     if (t->Kind == KindExponent) {
       ++run;

@@ -37,8 +37,8 @@ class TBunDispCalc {
   // ";" may run a reader off its end: the TStreamException "end of stream"
   // then leaves Draw after the area was cleared. The canvas is not owned; it
   // is used only during the call.
-  void Draw(TCanvas& canvas, std::int32_t left, std::int32_t top, std::int32_t right,
-            std::int32_t bottom, std::string_view text);
+  void Draw(TCanvas& canvas, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+            std::string_view text);
 
   // Appends the display tokens of text (read up to its first ";") to Tokens,
   // without clearing them first. Never rejects a text; see Draw for a text

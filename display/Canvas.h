@@ -50,8 +50,8 @@ class TCanvas {
   // (x1, y1) and (x2, y2) that runs counterclockwise, as seen on the screen,
   // from its crossing with the ray from the centre through (x3, y3) to its
   // crossing with the ray through (x4, y4). The pen position does not change.
-  virtual void Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                   std::int32_t x3, std::int32_t y3, std::int32_t x4, std::int32_t y4) = 0;
+  virtual void Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3, std::int32_t y3,
+                   std::int32_t x4, std::int32_t y4) = 0;
   // Fills r with the brush, left and top edges included, right and bottom
   // edges excluded.
   virtual void FillRect(const TRect& r) = 0;

@@ -11,32 +11,32 @@ struct ReadingWords {
   // numerator, the word and the denominator ("1 over 2").
   bool denominatorFirst;
   std::string_view over;
-  std::string_view powerBefore;  // between the base and the exponent
-  std::string_view powerAfter;   // after an exponent of one word
+  std::string_view powerBefore;      // between the base and the exponent
+  std::string_view powerAfter;       // after an exponent of one word
   std::string_view powerAfterGroup;  // after one of several words
   std::string_view plus, minus, times, divide, negative, open, close;
 };
 
 constexpr ReadingWords kJapanese = {
-    true,  // 2分の1
-    "\x95\xaa\x82\xcc",                         // 分の
-    "\x82\xcc",                                 // の
-    "\x8f\xe6",                                 // 乗
-    "\x8f\xe6",                                 // 乗
-    "\x82\xbd\x82\xb7",                         // たす
-    "\x82\xd0\x82\xad",                         // ひく
-    "\x82\xa9\x82\xaf\x82\xe9",                 // かける
-    "\x82\xed\x82\xe9",                         // わる
-    "\x83\x7d\x83\x43\x83\x69\x83\x58",         // マイナス
-    "\x82\xa9\x82\xc1\x82\xb1",                 // かっこ
+    true,                                        // 2分の1
+    "\x95\xaa\x82\xcc",                          // 分の
+    "\x82\xcc",                                  // の
+    "\x8f\xe6",                                  // 乗
+    "\x8f\xe6",                                  // 乗
+    "\x82\xbd\x82\xb7",                          // たす
+    "\x82\xd0\x82\xad",                          // ひく
+    "\x82\xa9\x82\xaf\x82\xe9",                  // かける
+    "\x82\xed\x82\xe9",                          // わる
+    "\x83\x7d\x83\x43\x83\x69\x83\x58",          // マイナス
+    "\x82\xa9\x82\xc1\x82\xb1",                  // かっこ
     "\x82\xa9\x82\xc1\x82\xb1\x82\xc6\x82\xb6",  // かっことじ
 };
 
 // English has no word after a power; one of several words is closed, so
 // that what follows is not heard as part of the exponent.
 constexpr ReadingWords kEnglish = {
-    false, "over", "to the power", "", "end power", "plus", "minus", "times", "divided by", "minus",
-    "open parenthesis", "close parenthesis",
+    false,   "over",  "to the power", "",      "end power",        "plus",
+    "minus", "times", "divided by",   "minus", "open parenthesis", "close parenthesis",
 };
 
 bool IsOperatorSign(const elm& token) {
@@ -91,9 +91,7 @@ std::string FormulaReading(std::string_view text, ReadingLanguage language) {
         say(exponent.find(' ') == std::string::npos ? words.powerAfter : words.powerAfterGroup);
         break;
       }
-      case KindParen:
-        say(token.Text == "(" ? words.open : words.close);
-        break;
+      case KindParen: say(token.Text == "(" ? words.open : words.close); break;
       case KindText:
         if (IsOperatorSign(token)) {
           switch (token.Text[0]) {
@@ -107,9 +105,7 @@ std::string FormulaReading(std::string_view text, ReadingLanguage language) {
         }
         break;
       case KindInteger:
-      default:
-        say(token.Text);
-        break;
+      default: say(token.Text); break;
     }
     signExpected = IsOperatorSign(token) || (token.Kind == KindParen && token.Text == "(");
   }

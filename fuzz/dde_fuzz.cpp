@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       const std::vector<std::string> macro = Received(received);
       const std::optional<std::string> text = MacroResult(macro, item.empty() ? std::string() : item.front());
-      const bool known = !macro.empty() && (macro.front() == "calc" || macro.front() == "frac" || macro.front() == "tai");
+      const bool known =
+          !macro.empty() && (macro.front() == "calc" || macro.front() == "frac" || macro.front() == "tai");
       Check(text.has_value() == known);
       if (text) {
         Check(!text->empty() && IsOneLine(*text));

@@ -21,8 +21,7 @@ std::optional<std::uint32_t> Word(std::string_view bytes, std::size_t at, bool s
 }
 
 // The string of table entry `index` (length, offset) of the table at `table`.
-std::optional<std::string_view> Entry(std::string_view bytes, std::uint32_t table, std::uint32_t index,
-                                      bool swapped) {
+std::optional<std::string_view> Entry(std::string_view bytes, std::uint32_t table, std::uint32_t index, bool swapped) {
   const std::size_t at = static_cast<std::size_t>(table) + 8u * index;
   const auto length = Word(bytes, at, swapped);
   const auto offset = Word(bytes, at + 4, swapped);

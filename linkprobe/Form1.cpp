@@ -213,9 +213,7 @@ void TForm1::connectServer() {
   }
 }
 
-void TForm1::findExeDir() {
-  exeDir = programFile_.left(programFile_.lastIndexOf(u'/') + 1);
-}
+void TForm1::findExeDir() { exeDir = programFile_.left(programFile_.lastIndexOf(u'/') + 1); }
 
 void TForm1::BtCalcClick() { Execute("calc"); }
 

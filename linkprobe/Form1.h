@@ -41,11 +41,11 @@ class TForm1 : public QWidget {
   QLineEdit* Edit1 = nullptr;
   TDdeClientConv* DdeClientConv1 = nullptr;  // connects only when told to
   TDdeClientItem* DdeClientItem1 = nullptr;  // bound to DdeClientConv1; its change calls change
-  QPushButton* BtCalc = nullptr;  // 計算: execute calc
-  QPushButton* Btpoke = nullptr;  // 書込み: write Edit1 into the item
-  QPushButton* Bttai = nullptr;   // 帯分数風: execute tai
-  QPushButton* Btfrac = nullptr;  // 小数: execute frac
-  QLineEdit* Edit2 = nullptr;     // the command line that starts the server when none answers
+  QPushButton* BtCalc = nullptr;             // 計算: execute calc
+  QPushButton* Btpoke = nullptr;             // 書込み: write Edit1 into the item
+  QPushButton* Bttai = nullptr;              // 帯分数風: execute tai
+  QPushButton* Btfrac = nullptr;             // 小数: execute frac
+  QLineEdit* Edit2 = nullptr;                // the command line that starts the server when none answers
   QLineEdit* EdService = nullptr;
   QLineEdit* EdTopic = nullptr;
   QLineEdit* EdItem = nullptr;

@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return std::fputs(i18n::Text(kHelp).c_str(), stdout) < 0 ? 1 : 0;
     if (std::strcmp(argv[i], "--version") == 0) {
-      return std::printf("linkprobe " QUOTIO_VERSION "\n%s\n",
-                         i18n::Text("Copyright (C) the quotio developers. Free software under the MIT licence.").c_str()) < 0;
+      return std::printf(
+                 "linkprobe " QUOTIO_VERSION "\n%s\n",
+                 i18n::Text("Copyright (C) the quotio developers. Free software under the MIT licence.").c_str()) < 0;
     }
   }
   // Qt would abort when it cannot reach the display; say so and fail as

@@ -19,9 +19,8 @@ namespace {
 constexpr qint64 kNoAnswerMs = 2500;
 
 QClipboard& Clipboard() {
-  QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                              ? QGuiApplication::clipboard()
-                              : nullptr;
+  QClipboard* clipboard =
+      qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
   if (!clipboard) throw Exception(msg::kClipboardOpen);
   return *clipboard;
 }

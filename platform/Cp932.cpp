@@ -8,10 +8,11 @@
 QString FromCp932(std::string_view bytes) {
   // A byte that starts no CP932 character, or a double-byte character cut
   // off at the end: U+FFFD for that one byte, and on with the next.
-  const std::string utf16 = ConvertWithIconv(bytes, kCp932IconvName, "UTF-16LE", [](std::string_view, std::string& out) {
-    out += "\xFD\xFF";
-    return std::size_t{1};
-  });
+  const std::string utf16 =
+      ConvertWithIconv(bytes, kCp932IconvName, "UTF-16LE", [](std::string_view, std::string& out) {
+        out += "\xFD\xFF";
+        return std::size_t{1};
+      });
   QString text(static_cast<qsizetype>(utf16.size() / 2), Qt::Uninitialized);
   std::memcpy(text.data(), utf16.data(), utf16.size());
   return text;

@@ -30,10 +30,8 @@ std::string& Caption() {
 
 void ShowErrorBox(std::string_view message) {
   const std::string text = ErrorBoxText(message);
-  if (Presenter())
-    Presenter()(Caption(), text);
-  else
-    ShowModalBox(Caption(), text);
+  if (Presenter()) Presenter()(Caption(), text);
+  else ShowModalBox(Caption(), text);
 }
 
 void SetErrorBoxCaption(std::string caption) { Caption() = std::move(caption); }

@@ -59,9 +59,8 @@ void InstallFontSubstitutions() {
   };
   // The Japanese face names as the forms give them, and their Latin names.
   static const Substitution kSubstitutions[] = {
-      {"ＭＳ ゴシック", "IPAGothic"},   {"ＭＳ 明朝", "IPAMincho"},
-      {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS Gothic", "IPAGothic"},
-      {"MS Mincho", "IPAMincho"},      {"MS PGothic", "IPAPGothic"},
+      {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ 明朝", "IPAMincho"}, {"ＭＳ Ｐゴシック", "IPAPGothic"},
+      {"MS Gothic", "IPAGothic"},     {"MS Mincho", "IPAMincho"}, {"MS PGothic", "IPAPGothic"},
   };
   for (const auto& s : kSubstitutions)
     QFont::insertSubstitution(QString::fromUtf8(s.face), QString::fromLatin1(s.standIn));

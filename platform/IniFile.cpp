@@ -183,12 +183,12 @@ bool Sync(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS
 bool RewriteInPlace(const QByteArray& path, std::string_view bytes) {
   Descriptor fd(::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) return false;
-  if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS) {
+  if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS) {
     return false;
   }
-  return WriteAll(fd.get(), bytes) && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 &&
-         Sync(fd.get()) && fd.Close();
+  return WriteAll(fd.get(), bytes) && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 && Sync(fd.get()) &&
+         fd.Close();
 }
 
 // The file a write goes to: `fileName`, or through its symbolic links (a

@@ -15,8 +15,7 @@ constexpr int kDotsPerMeter = 3780;
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 QColor ToQColor(TColor c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                static_cast<int>((c >> 16) & 0xFF));
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
 // CP932 agrees with ASCII below 0x80, so the common case of digits and signs
@@ -34,9 +33,7 @@ double PointsOf(const QFont& font) {
   return font.pointSizeF();
 }
 
-std::int32_t WholePoints(const QFont& font) {
-  return static_cast<std::int32_t>(std::floor(PointsOf(font) + 0.5));
-}
+std::int32_t WholePoints(const QFont& font) { return static_cast<std::int32_t>(std::floor(PointsOf(font) + 0.5)); }
 
 // The parametric angle, in degrees counterclockwise on the screen, at which
 // the ray from the ellipse's centre (cx, cy) through (x, y) crosses the
@@ -118,17 +115,14 @@ void QtCanvas::SetFontSize(std::int32_t points) {
 
 std::int32_t QtCanvas::TextHeight(std::string_view) { return Metrics().height(); }
 
-std::int32_t QtCanvas::TextWidth(std::string_view cp932) {
-  return Metrics().horizontalAdvance(Decode(cp932));
-}
+std::int32_t QtCanvas::TextWidth(std::string_view cp932) { return Metrics().horizontalAdvance(Decode(cp932)); }
 
 void QtCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view cp932) {
   const QString text = Decode(cp932);
   const QFontMetrics& fm = Metrics();
   const int width = fm.horizontalAdvance(text);
   WithPainter([&](QPainter& p) {
-    if (brushStyle_ == TBrushStyle::bsSolid)
-      p.fillRect(QRect(x, y, width, fm.height()), ToQColor(brushColor_));
+    if (brushStyle_ == TBrushStyle::bsSolid) p.fillRect(QRect(x, y, width, fm.height()), ToQColor(brushColor_));
     p.setFont(font_);
     p.setPen(fontColor_);
     p.drawText(QPoint(x, y + fm.ascent()), text);
@@ -163,8 +157,8 @@ void QtCanvas::LineTo(std::int32_t x, std::int32_t y) {
   pen_ = {x, y};
 }
 
-void QtCanvas::Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                   std::int32_t x3, std::int32_t y3, std::int32_t x4, std::int32_t y4) {
+void QtCanvas::Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3, std::int32_t y3,
+                   std::int32_t x4, std::int32_t y4) {
   const double left = std::min(x1, x2), right = std::max(x1, x2);
   const double top = std::min(y1, y2), bottom = std::max(y1, y2);
   const double a = (right - left) / 2, b = (bottom - top) / 2;
@@ -179,8 +173,8 @@ void QtCanvas::Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32
     p.setPen(QPen(ToQColor(penColor_), penWidth_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     CentreOnPixels(p, image_);
     // The right and bottom edges lie outside the figure.
-    p.drawArc(QRectF(left, top, right - left - 1, bottom - top - 1),
-              static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
+    p.drawArc(QRectF(left, top, right - left - 1, bottom - top - 1), static_cast<int>(std::lround(start * 16)),
+              static_cast<int>(std::lround(span * 16)));
     p.restore();
   });
 }

@@ -23,12 +23,12 @@ void Utf8ToCp932InPlace(std::string& text) {
         break;
       }
     }
-    const std::string piece = ConvertText(std::string_view(text).substr(read, end - read), FileEncoding::Utf8,
-                                          FileEncoding::Cp932);
+    const std::string piece =
+        ConvertText(std::string_view(text).substr(read, end - read), FileEncoding::Utf8, FileEncoding::Cp932);
     if (written + piece.size() > end) {
       // Never expected; the whole text, converted the ordinary way.
-      text = text.substr(0, written) + ConvertText(std::string_view(text).substr(read), FileEncoding::Utf8,
-                                                  FileEncoding::Cp932);
+      text = text.substr(0, written) +
+             ConvertText(std::string_view(text).substr(read), FileEncoding::Utf8, FileEncoding::Cp932);
       return;
     }
     std::memcpy(text.data() + written, piece.data(), piece.size());

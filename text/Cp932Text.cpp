@@ -5,8 +5,7 @@
 std::string_view Cp932Prefix(std::string_view bytes, std::size_t limit) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    const std::size_t width =
-        (IsCp932LeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) ? 2 : 1;
+    const std::size_t width = (IsCp932LeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) ? 2 : 1;
     if (i + width > limit) break;
     i += width;
   }

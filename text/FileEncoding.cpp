@@ -91,9 +91,7 @@ std::optional<FileEncoding> ParseFileEncoding(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view FileEncodingName(FileEncoding encoding) {
-  return encoding == FileEncoding::Cp932 ? "CP932" : "UTF-8";
-}
+std::string_view FileEncodingName(FileEncoding encoding) { return encoding == FileEncoding::Cp932 ? "CP932" : "UTF-8"; }
 
 FileEncoding LocaleFileEncoding() {
   const std::optional<FileEncoding> e = ParseFileEncoding(nl_langinfo(CODESET));

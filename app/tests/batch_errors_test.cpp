@@ -46,11 +46,11 @@ TEST(BatchErrorsTest, MessagesByCode) {
     std::string message;
   };
   const Case cases[] = {
-      {2, std::string(msg::kIoFileNotFound)},   {3, std::string(msg::kIoBadFileName)},
-      {4, std::string(msg::kIoTooManyFiles)},   {5, std::string(msg::kIoAccessDenied)},
-      {100, std::string(msg::kIoReadPastEnd)},  {101, std::string(msg::kIoDiskFull)},
-      {106, std::string(msg::kIoNotNumeric)},   {32, kIoErrorPrefix + "32)"},
-      {105, kIoErrorPrefix + "105)"},           {1117, kIoErrorPrefix + "1117)"},
+      {2, std::string(msg::kIoFileNotFound)},  {3, std::string(msg::kIoBadFileName)},
+      {4, std::string(msg::kIoTooManyFiles)},  {5, std::string(msg::kIoAccessDenied)},
+      {100, std::string(msg::kIoReadPastEnd)}, {101, std::string(msg::kIoDiskFull)},
+      {106, std::string(msg::kIoNotNumeric)},  {32, kIoErrorPrefix + "32)"},
+      {105, kIoErrorPrefix + "105)"},          {1117, kIoErrorPrefix + "1117)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -66,9 +66,9 @@ TEST(BatchErrorsTest, ErrnoCodes) {
   struct Case {
     int err, code;
   };
-  const Case cases[] = {{ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},    {ENFILE, 4},   {EACCES, 5},
-                        {EPERM, 5},   {EROFS, 5},   {EISDIR, 5},    {ETXTBSY, 32}, {ENOSPC, 101},
-                        {EDQUOT, 101}, {EFBIG, 101}, {EPIPE, 109},  {EIO, 1117},   {EINVAL, 31}};
+  const Case cases[] = {{ENOENT, 2},   {ENOTDIR, 3}, {EMFILE, 4},  {ENFILE, 4},   {EACCES, 5},
+                        {EPERM, 5},    {EROFS, 5},   {EISDIR, 5},  {ETXTBSY, 32}, {ENOSPC, 101},
+                        {EDQUOT, 101}, {EFBIG, 101}, {EPIPE, 109}, {EIO, 1117},   {EINVAL, 31}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);
     EXPECT_EQ(InOutCodeFromErrno(c.err), c.code);
@@ -122,9 +122,8 @@ TEST(BatchErrorsTest, OutputWithoutPermissionIsAccessDenied) {
   WriteBytes(dir / "in.txt", "1+1\r\n");
   std::filesystem::create_directory(dir / "locked");
   using std::filesystem::perms;
-  std::filesystem::permissions(dir / "locked", perms::owner_read | perms::owner_exec |
-                                                   perms::group_read | perms::group_exec |
-                                                   perms::others_read | perms::others_exec);
+  std::filesystem::permissions(dir / "locked", perms::owner_read | perms::owner_exec | perms::group_read |
+                                                   perms::group_exec | perms::others_read | perms::others_exec);
   const std::vector<std::string> parameters = {dir / "in.txt", dir / "locked/out.txt"};
   if (geteuid() == 0) {
     // The unprivileged child must reach the input and the locked directory.
@@ -280,7 +279,8 @@ TEST(BatchErrorsTest, VanishedReaderIsReportedNotFatal) {
   ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
   Fd readEnd(ends[0]), writeEnd(ends[1]);
   readEnd.reset();
-  struct sigaction before {}, after {};
+  struct sigaction before {
+  }, after{};
   sigaction(SIGPIPE, nullptr, &before);
   int code;
   {

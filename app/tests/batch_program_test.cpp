@@ -57,8 +57,7 @@ TEST(BatchProgramTest, ProgramEvaluatesTheFileAndStaysOpen) {
   ASSERT_TRUE(program.process().waitForStarted(10000));
 
   QDeadlineTimer deadline(60000);
-  while (ReadBytes(output) != expected && !deadline.hasExpired() &&
-         program.process().state() == QProcess::Running) {
+  while (ReadBytes(output) != expected && !deadline.hasExpired() && program.process().state() == QProcess::Running) {
     program.process().waitForFinished(50);
   }
   EXPECT_EQ(ReadBytes(output), expected);

@@ -47,12 +47,24 @@ TEST(BatchReaderTest, LinesAtEveryBufferSize) {
        std::string("   # note  \r\n\t\x01\x1f") + std::string(1, '\0') + " 1 + 2  \r\n",
        {"# note  ", "1 + 2  "}},
       {"blank inside a line kept", "1 /  2\r\n", {"1 /  2"}},
-      {"Ctrl-Z inside a line ends the input", "1+1\r\n2*\x1a" "3\r\n4\r\n", {"1+1", "2*"}},
-      {"Ctrl-Z before a line ends the input", "1\r\n  \x1a" "2\r\n", {"1"}},
-      {"Ctrl-Z first", "\x1a" "1\r\n", {}},
-      {"bytes above 127 pass untouched",
-       "# \x95\x5c\x8e\xa6\r\n\x82\x50+1\r\n", {"# \x95\x5c\x8e\xa6", "\x82\x50+1"}},
-      {"DEL is no blank", "\x7f" "1\r\n", {"\x7f" "1"}},
+      {"Ctrl-Z inside a line ends the input",
+       "1+1\r\n2*\x1a"
+       "3\r\n4\r\n",
+       {"1+1", "2*"}},
+      {"Ctrl-Z before a line ends the input",
+       "1\r\n  \x1a"
+       "2\r\n",
+       {"1"}},
+      {"Ctrl-Z first",
+       "\x1a"
+       "1\r\n",
+       {}},
+      {"bytes above 127 pass untouched", "# \x95\x5c\x8e\xa6\r\n\x82\x50+1\r\n", {"# \x95\x5c\x8e\xa6", "\x82\x50+1"}},
+      {"DEL is no blank",
+       "\x7f"
+       "1\r\n",
+       {"\x7f"
+        "1"}},
   };
   TempDir dir;
   const std::string path = dir / "in.txt";
@@ -92,7 +104,10 @@ TEST(BatchReaderTest, LinesOverTheBoundAreCut) {
       {"one byte over", "12345\r\n6", {{"1234", true, "5"}, {"6", false, ""}}},
       {"far over, no end", "#234567890", {{"#234", true, "567890"}}},
       {"blanks kept in the rest", "1234 6 \n7", {{"1234", true, " 6 "}, {"7", false, ""}}},
-      {"Ctrl-Z ends the rest", "123456\x1a" "7\r\n", {{"1234", true, "56"}}},
+      {"Ctrl-Z ends the rest",
+       "123456\x1a"
+       "7\r\n",
+       {{"1234", true, "56"}}},
   };
   TempDir dir;
   const std::string path = dir / "in.txt";
@@ -161,7 +176,7 @@ TEST(BatchReaderTest, OpenFailures) {
       {dir / "missing.txt", io::kFileNotFound},
       {dir / "no-such-dir/in.txt", io::kPathNotFound},
       {dir / "file/in.txt", io::kPathNotFound},  // a file where a directory should be
-      {dir.path(), io::kAccessDenied},          // a directory opens but is no input
+      {dir.path(), io::kAccessDenied},           // a directory opens but is no input
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -47,7 +47,10 @@ TEST(BatchRunTest, LinesAndResults) {
       {"comment kept to its end", "#  a = b  \r\n", "#  a = b  \r\n"},
       {"blank lines give nothing", "1+1\r\n\r\n   \r\n\t \t\r\n2*3\r\n", "1+1 = 2\r\n2*3 = 6\r\n"},
       {"trailing blanks stay", "1+1  \r\n", "1+1   = 2\r\n"},
-      {"Ctrl-Z ends the input", "1+1\r\n2*3\x1a" "4\r\n5\r\n", "1+1 = 2\r\n2*3 = 6\r\n"},
+      {"Ctrl-Z ends the input",
+       "1+1\r\n2*3\x1a"
+       "4\r\n5\r\n",
+       "1+1 = 2\r\n2*3 = 6\r\n"},
       {"empty file", "", ""},
       {"only blank lines", "\r\n  \r\n\t\r\n", ""},
       {"no final line end", "1+1", "1+1 = 2\r\n"},

@@ -1,8 +1,8 @@
 // The service's call for scripts, in process: org.quotio.Calculator served
 // beside the window's conversation on the test program's private bus, called
 // by clients on connections of their own.
-#include <gtest/gtest.h>
 #include <gmpxx.h>
+#include <gtest/gtest.h>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -19,8 +19,8 @@
 #include "DdeClient.h"
 #include "DdeServer.h"
 #include "DdeWait.h"
-#include "dde_test_client.h"
 #include "Messages.h"
+#include "dde_test_client.h"
 #include "requests.h"
 #include "window_support.h"
 
@@ -102,8 +102,11 @@ TEST_F(CalculatorServiceTest, FailuresAreErrorRepliesOfTheirOwn) {
       {"form in upper case", u"CALC"_qs, u"1"_qs, calculator::kErrorUnknownForm, {}},
       {"no form", u""_qs, u"1"_qs, calculator::kErrorUnknownForm, {}},
       {"a DDE macro text", u"calc\n"_qs, u"1"_qs, calculator::kErrorUnknownForm, {}},
-      {"over 1 MiB", u"calc"_qs, u"1"_qs + QString(calculator::kMaxExpressionBytes, u' '),
-       calculator::kErrorTooLong, {}},
+      {"over 1 MiB",
+       u"calc"_qs,
+       u"1"_qs + QString(calculator::kMaxExpressionBytes, u' '),
+       calculator::kErrorTooLong,
+       {}},
       {"over 1 MiB of UTF-8, under it in characters", u"calc"_qs, kanji, calculator::kErrorTooLong, {}},
       {"a character CP932 lacks", u"calc"_qs, u"1+1€"_qs, calculator::kErrorUnmappable, {}},
       {"one outside the BMP", u"calc"_qs, u"1+\U0001F600"_qs, calculator::kErrorUnmappable, {}},
@@ -202,22 +205,24 @@ TEST_F(CalculatorServiceTest, ConcurrentClientsEachGetTheirOwnAnswers) {
     Call& call = tables[c][i];
     pending.push_back(std::make_unique<QDBusPendingCallWatcher>(
         clients[c]->bus.asyncCall(EvaluateCall(u"calc"_qs, call.expression), 20000)));
-    QObject::connect(pending.back().get(), &QDBusPendingCallWatcher::finished, [&call, &outstanding, &next, c](auto* w) {
-      const QDBusMessage reply = w->reply();
-      call.answer = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
-                                                               : reply.errorName() + u": "_qs + reply.errorMessage();
-      call.answered = true;
-      --outstanding;
-      next(c);
-    });
+    QObject::connect(pending.back().get(), &QDBusPendingCallWatcher::finished,
+                     [&call, &outstanding, &next, c](auto* w) {
+                       const QDBusMessage reply = w->reply();
+                       call.answer = reply.type() == QDBusMessage::ReplyMessage
+                                         ? reply.arguments().value(0).toString()
+                                         : reply.errorName() + u": "_qs + reply.errorMessage();
+                       call.answered = true;
+                       --outstanding;
+                       next(c);
+                     });
     if (c == 0 && i % 10 == 0) {
       const QString poked = u"%1+1"_qs.arg(i);
       QDBusMessage poke = QDBusMessage::createMethodCall(dde_test::BusName(), u"/org/quotio/dde/dde"_qs,
                                                          u"org.quotio.Dde.Conversation"_qs, u"Poke"_qs);
       poke << 0u << u"QTIO"_qs << 1u << (poked.toLatin1() + '\0');
       conversation.bus.send(poke);
-      QDBusMessage execute = QDBusMessage::createMethodCall(
-          u"org.quotio.dde.quotio"_qs, u"/org/quotio/dde/dde"_qs, u"org.quotio.Dde.Conversation"_qs, u"Execute"_qs);
+      QDBusMessage execute = QDBusMessage::createMethodCall(u"org.quotio.dde.quotio"_qs, u"/org/quotio/dde/dde"_qs,
+                                                            u"org.quotio.Dde.Conversation"_qs, u"Execute"_qs);
       execute << 0u << QByteArray("calc\0", 5);
       conversation.bus.send(execute);
     }

@@ -10,9 +10,9 @@
 
 #include "Messages.h"
 #include "helper_output.h"
+#include "test_environment.h"
 #include "virtual_x.h"
 #include "window_support.h"
-#include "test_environment.h"
 
 namespace {
 
@@ -92,9 +92,9 @@ TEST_F(ClipboardOwnerTest, MiddleButtonPasteIsCutAt999Bytes) {
 TEST(ClipboardHelper, DISABLED_Owner) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(QString(2000, u'7') + u"\n"_qs + QString(1000, u'8'), HelperMode());
-  const bool owns = QTest::qWaitFor([&] {
-    return HelperMode() == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection();
-  }, 5000);
+  const bool owns = QTest::qWaitFor(
+      [&] { return HelperMode() == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection(); },
+      5000);
   std::printf(owns ? "owner ready\n" : "owner never got the text\n");
   std::fflush(stdout);
   QTest::qWait(120000);  // owns the text until the test ends this process
@@ -112,8 +112,7 @@ TEST(ClipboardHelper, DISABLED_Paste) {
   timer.start();
   if (HelperMode() == QClipboard::Selection)
     QTest::mouseClick(window.hist->lineEdit(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
-  else
-    window.KP1->trigger();
+  else window.KP1->trigger();
   const qint64 elapsed = timer.elapsed();
   const std::string box = boxes.texts.empty() ? "-" : Utf8(boxes.texts[0]);
   std::printf("pasted %lld %zu %s\n", static_cast<long long>(elapsed), window.histText().size(), box.c_str());

@@ -14,18 +14,18 @@
 #include "CommandLine.h"
 #include "FileEncoding.h"
 #include "Messages.h"
-#include "virtual_x.h"
-#include "window_support.h"
 #include "quotio_copy.h"
 #include "test_environment.h"
+#include "virtual_x.h"
+#include "window_support.h"
 
 namespace {
 
 // CP932 bytes of a core message in UTF-8, as the terminal shows them.
 std::string U(std::string_view cp932) { return Utf8(cp932); }
 
-const std::string kUtf8Lines = "# 合計\n1/2+1/3\n\n  1/0\n";               // UTF-8, LF
-const std::string kCp932Lines = "# \x8D\x87\x8C\x76\r\n1/2+1/3\r\n";     // "# 合計" in CP932, CR LF
+const std::string kUtf8Lines = "# 合計\n1/2+1/3\n\n  1/0\n";          // UTF-8, LF
+const std::string kCp932Lines = "# \x8D\x87\x8C\x76\r\n1/2+1/3\r\n";  // "# 合計" in CP932, CR LF
 
 struct Outcome {
   int exitCode = -1;
@@ -56,8 +56,7 @@ class CommandLineTest : public testing::Test {
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<missing>";
   }
   // Runs the program to its end (it must end by itself: no window).
-  Outcome run(const std::vector<std::string>& arguments, const std::string& input = "",
-              const QString& program = {}) {
+  Outcome run(const std::vector<std::string>& arguments, const std::string& input = "", const QString& program = {}) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir.path());
@@ -104,12 +103,17 @@ TEST_F(CommandLineTest, WindowlessFormsNeverOpenTheWindow) {
       {{"--form", "calc", "-e", "6/8"}, "", 0, "3/4\n", ""},
       {{"--form=frac", "-e", "1/3"}, "", 0, "0.333333333333333\n", ""},
       {{"--form", "tai", "-e", "-7/2"}, "", 0, "-(3+1/2)\n", ""},
-      {{"--form", "decimal", "-e", "1/8", "-e", "1/3"}, "", 0,
-       "0.125\n0." + std::string(98, '3') + "…\n", ""},
+      {{"--form", "decimal", "-e", "1/8", "-e", "1/3"}, "", 0, "0.125\n0." + std::string(98, '3') + "…\n", ""},
       // The locale's encoding unless told: the ellipsis in CP932.
-      {{"--encoding", "cp932", "--form", "decimal", "-e", "1/3"}, "", 0,
-       "0." + std::string(98, '3') + "\x81\x63\n", ""},
-      {{"-e", "1/2", "-e", "1/0", "-e", ""}, "", 1, "1/2\n",
+      {{"--encoding", "cp932", "--form", "decimal", "-e", "1/3"},
+       "",
+       0,
+       "0." + std::string(98, '3') + "\x81\x63\n",
+       ""},
+      {{"-e", "1/2", "-e", "1/0", "-e", ""},
+       "",
+       1,
+       "1/2\n",
        "quotio: 1/0: Division by 0\nquotio: : A number is missing\n"},
       // The batch's 1/0 fails: status 1 with every line written.
       {{"-b", "-", "-"}, kUtf8Lines, 1, results, ""},
@@ -118,15 +122,29 @@ TEST_F(CommandLineTest, WindowlessFormsNeverOpenTheWindow) {
       {{"-b", "-", "out.txt"}, kUtf8Lines, 1, "", "", "out.txt", results},
       {{"-b", "utf8.txt", "--encoding=utf-8", "-"}, "", 1, results, ""},
       // Read with the wrong encoding: a warning, and output all in one.
-      {{"-b", "cp932.txt"}, "", 0, "# \uFFFD\uFFFD\uFFFDv\n1/2+1/3 = 5/6\n",
+      {{"-b", "cp932.txt"},
+       "",
+       0,
+       "# \uFFFD\uFFFD\uFFFDv\n1/2+1/3 = 5/6\n",
        "quotio: cp932.txt: warning: not valid UTF-8 text; the file seems to be CP932 (read it with --encoding "
        "cp932); what cannot be read shows as a replacement character\n"},
       {{"-b", "cp932.txt", "--encoding", "cp932"}, "", 0, "# \x8D\x87\x8C\x76\n1/2+1/3 = 5/6\n", ""},
       // File errors in words: the program, the file, the reason.
-      {{"-b", "nosuch.txt", "out.txt"}, "", 1, "", "quotio: nosuch.txt: No such file or directory\n",
-       "out.txt", "<missing>"},
+      {{"-b", "nosuch.txt", "out.txt"},
+       "",
+       1,
+       "",
+       "quotio: nosuch.txt: No such file or directory\n",
+       "out.txt",
+       "<missing>"},
       {{"-b", "utf8.txt", "."}, "", 1, "", "quotio: .: Is a directory\n"},
-      {{"-b", "utf8.txt", "utf8.txt"}, "", 1, "", "quotio: utf8.txt: is both the input and the output; nothing was written\n", "utf8.txt", kUtf8Lines},
+      {{"-b", "utf8.txt", "utf8.txt"},
+       "",
+       1,
+       "",
+       "quotio: utf8.txt: is both the input and the output; nothing was written\n",
+       "utf8.txt",
+       kUtf8Lines},
       {{"--bogus"}, "", 2, "", "quotio: unrecognized option '--bogus'\n" + hint},
       {{"-x", "in.txt"}, "", 2, "", "quotio: invalid option -- 'x'\n" + hint},
       {{"--form", "hex", "-e", "1"}, "", 2, "", "quotio: invalid form 'hex' (calc, frac, tai or decimal)\n" + hint},
@@ -191,8 +209,11 @@ TEST_F(CommandLineTest, NeverReportsSuccessFalsely) {
       {{"-e", "1+2)"}, "", 1, "", "quotio: 1+2): unread text at column 4: ')'\n"},
       {{"-e", "2\t+3"}, "", 1, "", "quotio: 2\t+3: unread text at column 2: '\t+3'\n"},
       {{"-e", "1;2", "-e", " 1 + 2  "}, "", 1, "3\n", "quotio: 1;2: unread text at column 2: ';2'\n"},
-      {{"-e", "1+(" + std::string(100, '1')}, "", 1, "", "quotio: 1+(" + std::string(100, '1') + ": " +
-                                                             "The parentheses do not match\n"},
+      {{"-e", "1+(" + std::string(100, '1')},
+       "",
+       1,
+       "",
+       "quotio: 1+(" + std::string(100, '1') + ": " + "The parentheses do not match\n"},
       // A zero denominator fails in every form, on standard error.
       {{"-e", "0^-1"}, "", 1, "", "quotio: 0^-1: " + zero + "\n"},
       {{"--form", "frac", "-e", "0^-1"}, "", 1, "", "quotio: 0^-1: " + zero + "\n"},
@@ -202,14 +223,31 @@ TEST_F(CommandLineTest, NeverReportsSuccessFalsely) {
       {{"-b", "-"}, "1/2x\n1/2\n", 1, "1/2x = unread text at column 4: 'x'\n1/2 = 1/2\n", ""},
       {{"-b", "in.txt"}, "", 0, "1/2 = 1/2\n", ""},
       // A UTF-8 byte-order mark is skipped, before a comment too; UTF-16 is refused.
-      {{"-b", "-"}, "\xEF\xBB\xBF" "1/2+1/3\n", 0, "1/2+1/3 = 5/6\n", ""},
+      {{"-b", "-"},
+       "\xEF\xBB\xBF"
+       "1/2+1/3\n",
+       0,
+       "1/2+1/3 = 5/6\n",
+       ""},
       {{"-b", "-"}, "\xEF\xBB\xBF# c\n1\n", 0, "# c\n1 = 1\n", ""},
       {{"-b", "-"}, "\xEF\xBC\x91\n", 1, "\xEF\xBC\x91 = A number is missing\n", ""},  // "１": not a mark
-      {{"-b", "-"}, std::string("\xFF\xFE" "1\0/\0" "2\0\n\0", 10), 1, "",
+      {{"-b", "-"},
+       std::string("\xFF\xFE"
+                   "1\0/\0"
+                   "2\0\n\0",
+                   10),
+       1,
+       "",
        "quotio: -: is UTF-16 text, which quotio does not read; convert it first (iconv -f UTF-16 -t UTF-8)\n"},
       // --form and --terse: one output line for every input line.
       {{"-b", "--form", "decimal", "-"}, "1/8\n", 0, "1/8 = 0.125\n", ""},
-      {{"-b", "-t", "sums.txt"}, "", 1, "\n5/6\n\n" "unread text at column 3: '(3)'\n" + zero + "\n\n", ""},
+      {{"-b", "-t", "sums.txt"},
+       "",
+       1,
+       "\n5/6\n\n"
+       "unread text at column 3: '(3)'\n" +
+           zero + "\n\n",
+       ""},
       {{"--batch", "--terse", "--form=TAI", "-"}, "\n\n7/2", 0, "\n\n3+1/2\n", ""},
       // Small ones: -h, a form in any case, "..." where the locale has no "…".
       {{"--form", "FRAC", "-e", "1/4"}, "", 0, "0.25\n", ""},
@@ -218,10 +256,16 @@ TEST_F(CommandLineTest, NeverReportsSuccessFalsely) {
       {{"-t", "-e", "1"}, "", 2, "", "quotio: --terse applies to -b only\nTry 'quotio --help' for more information.\n"},
       // The plain form without a display: the forgotten -e, '-' as a
       // standard stream, file errors in words.
-      {{"1/2+1/3"}, "", 1, "",
+      {{"1/2+1/3"},
+       "",
+       1,
+       "",
        "quotio: 1/2+1/3: the folder '1/2+1' does not exist\n"
        "quotio: to evaluate it as an expression, run: quotio -e '1/2+1/3'\n"},
-      {{"2024"}, "", 1, "",
+      {{"2024"},
+       "",
+       1,
+       "",
        "quotio: 2024: No such file or directory\n"
        "quotio: to evaluate it as an expression, run: quotio -e '2024'\n"},
       {{"-", "-"}, "1/2+1/3\r\n", 0, "1/2+1/3 = 5/6\r\n", ""},
@@ -247,8 +291,8 @@ TEST_F(CommandLineTest, NeverReportsSuccessFalsely) {
   env.insert("LC_ALL", "C.UTF-8");
   const Outcome help = run({"-h"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* part : {"Expressions:", "2/3^2 is (2/3)^2 = 4/9", "10^998 fails", "Exit status:", " 0  if",
-                           " 1  if", " 2  if", "LC_ALL=C", "--terse", "--interactive"})
+  for (const char* part : {"Expressions:", "2/3^2 is (2/3)^2 = 4/9", "10^998 fails", "Exit status:", " 0  if", " 1  if",
+                           " 2  if", "LC_ALL=C", "--terse", "--interactive"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 
@@ -268,8 +312,8 @@ TEST_F(CommandLineTest, MessagesInAJapaneseLocale) {
 // A program that talks to quotio through pipes gets each answer as soon as
 // its line is complete, while its input stays open.
 TEST_F(CommandLineTest, AnswersThroughPipesAsEachLineEnds) {
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-b", "-"},
-                                                     std::vector<std::string>{"-", "-"}}) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-b", "-"}, std::vector<std::string>{"-", "-"}}) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir.path());
@@ -354,8 +398,7 @@ TEST_F(CommandLineTest, PlainFormOpensTheWindowAfterItsBatch) {
   process.terminate();
   ASSERT_TRUE(process.waitForFinished(10000));
   const std::string err = process.readAllStandardError().toStdString();
-  EXPECT_NE(err.find("quotio: utf8.txt: warning: not valid CP932 text; the file seems to be UTF-8"),
-            std::string::npos)
+  EXPECT_NE(err.find("quotio: utf8.txt: warning: not valid CP932 text; the file seems to be UTF-8"), std::string::npos)
       << err;
 }
 
@@ -429,11 +472,15 @@ TEST(FileEncoding, ConversionsAndGuesses) {
       {"\x8D\x87\x8C\x76", E::Cp932, E::Utf8, "合計"},
       {"合計", E::Utf8, E::Cp932, "\x8D\x87\x8C\x76"},
       {"\xFA\x54", E::Cp932, E::Cp932, "\xFA\x54"},  // a duplicate code of "¬", kept as it is
-      {"a\xF0\x9F\x98\x80" "b", E::Utf8, E::Cp932, "a?b"},  // an emoji: no such character in CP932
-      {"a\xE3\x81" "b", E::Utf8, E::Cp932, "a??b"},      // a cut UTF-8 sequence
-      {"a\xED\xA0\x80", E::Utf8, E::Utf8, "a\uFFFD\uFFFD\uFFFD"},  // a surrogate is not UTF-8
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       E::Utf8, E::Cp932, "a?b"},  // an emoji: no such character in CP932
+      {"a\xE3\x81"
+       "b",
+       E::Utf8, E::Cp932, "a??b"},                                         // a cut UTF-8 sequence
+      {"a\xED\xA0\x80", E::Utf8, E::Utf8, "a\uFFFD\uFFFD\uFFFD"},          // a surrogate is not UTF-8
       {"\xF6\xBF\x9F\xBF", E::Utf8, E::Utf8, "\uFFFD\uFFFD\uFFFD\uFFFD"},  // nor a code point above U+10FFFF
-      {"a\x82", E::Cp932, E::Cp932, "a?"},               // a lead byte at the end
+      {"a\x82", E::Cp932, E::Cp932, "a?"},                                 // a lead byte at the end
       {"a\x82", E::Cp932, E::Utf8, "a\uFFFD"},
   };
   for (const Case& c : cases) {

@@ -15,19 +15,19 @@
 // data carries several times that margin.
 #include <gtest/gtest.h>
 
-#include <QDBusConnection>
+#include <sys/stat.h>
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -46,8 +46,8 @@ namespace {
 
 using namespace std::string_literals;
 
-using dde_test::Bytes;
 using dde_test::BusDaemonCall;
+using dde_test::Bytes;
 using dde_test::ClientBus;
 
 const QString kBusName = dde_test::BusName();
@@ -106,9 +106,9 @@ int MatchRules(const QString& connection) { return static_cast<int>(ConnectionSt
 // or nothing.
 std::optional<QString> Evaluate(const QDBusConnection& bus, const QString& expression,
                                 int timeoutMs = dde::kTransactionTimeoutMs) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(calculator::kCalculatorPath),
-                                                     QString::fromLatin1(calculator::kCalculatorInterface),
-                                                     u"Evaluate"_qs);
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(calculator::kCalculatorPath),
+                                     QString::fromLatin1(calculator::kCalculatorInterface), u"Evaluate"_qs);
   call << u"calc"_qs << expression;
   const QDBusMessage reply = dde::CallAndWait(bus, call, timeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
@@ -514,7 +514,9 @@ TEST(DdeAbuseBatchTest, FloodWhileABatchRuns) {
   const ClientBus reader;
   const QByteArray done = Bytes(CfTextFromLines({"2/3"}));
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return Call(reader.bus, "Request", {0u, u"QTIO"_qs, kCfText}, 5000).arguments().value(0).toByteArray() == done; },
+      [&] {
+        return Call(reader.bus, "Request", {0u, u"QTIO"_qs, kCfText}, 5000).arguments().value(0).toByteArray() == done;
+      },
       60000))
       << "the server works through the whole flood";
   flood.Close();

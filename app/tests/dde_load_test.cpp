@@ -9,8 +9,8 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMetaType>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDeadlineTimer>
@@ -36,8 +36,8 @@ namespace {
 
 using namespace std::string_literals;
 
-using dde_test::Bytes;
 using dde_test::BusDaemonCall;
+using dde_test::Bytes;
 using dde_test::ClientBus;
 
 const QString kBusName = dde_test::BusName();
@@ -65,9 +65,9 @@ long OutgoingBytes(const std::string& connection) {
 }
 
 QDBusMessage EvaluateCall(const QString& form, const QString& expression) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(calculator::kCalculatorPath),
-                                                     QString::fromLatin1(calculator::kCalculatorInterface),
-                                                     u"Evaluate"_qs);
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(calculator::kCalculatorPath),
+                                     QString::fromLatin1(calculator::kCalculatorInterface), u"Evaluate"_qs);
   call << form << expression;
   return call;
 }
@@ -181,7 +181,8 @@ Answers Collect(std::vector<QDBusPendingCall>& calls, const QString& expected) {
 TEST_F(DdeLoadTest, OneClientWithManyLongCallsInFlight) {
   const ClientBus greedy;
   std::vector<QDBusPendingCall> calls;
-  for (int i = 0; i < 60; ++i) calls.push_back(greedy.bus.asyncCall(EvaluateCall(u"calc"_qs, SlowExpression()), 120000));
+  for (int i = 0; i < 60; ++i)
+    calls.push_back(greedy.bus.asyncCall(EvaluateCall(u"calc"_qs, SlowExpression()), 120000));
   ExpectServed();
   NotePeak();
   const Answers answers = Collect(calls, u"4000"_qs);
@@ -201,7 +202,8 @@ TEST_F(DdeLoadTest, ManyClientsWithCallsInFlight) {
   for (int c = 0; c < 20; ++c) {
     clients.push_back(std::make_unique<ClientBus>());
     for (std::size_t i = 0; i < calculator::kMaxCallsPerClient; ++i) {
-      calls.push_back(clients.back()->bus.asyncCall(EvaluateCall(u"calc"_qs, u"(999/997)^333*(997/999)^333"_qs), 120000));
+      calls.push_back(
+          clients.back()->bus.asyncCall(EvaluateCall(u"calc"_qs, u"(999/997)^333*(997/999)^333"_qs), 120000));
     }
   }
   ExpectServed();
@@ -262,8 +264,7 @@ TEST_F(DdeLoadTest, ManyClientsHoldingLoopsThatNeverRead) {
 // most, and an expression over the bound is refused without evaluating.
 TEST_F(DdeLoadTest, ErrorsQuoteAShortPiece) {
   const ClientBus client;
-  const QDBusMessage unknown =
-      dde::CallAndWait(client.bus, EvaluateCall(QString(6 << 20, u'f'), u"1"_qs), 60000);
+  const QDBusMessage unknown = dde::CallAndWait(client.bus, EvaluateCall(QString(6 << 20, u'f'), u"1"_qs), 60000);
   EXPECT_EQ(unknown.errorName(), QString::fromLatin1(calculator::kErrorUnknownForm));
   EXPECT_LT(unknown.errorMessage().size(), 200) << "the form is quoted in part";
   const QDBusMessage tooLong =

@@ -55,10 +55,10 @@ void StartGdbus(QProcess& gdbus, const TempDir& home, const QStringList& argumen
 std::string Gdbus(const QStringList& methodAndArguments, const QString& path = u"/org/quotio/dde/dde"_qs) {
   const TempDir home;
   QProcess gdbus;
-  StartGdbus(gdbus, home,
-             QStringList{u"call"_qs, u"--session"_qs, u"--dest"_qs, kBusName, u"--object-path"_qs, path,
-                         u"--method"_qs} +
-                 methodAndArguments);
+  StartGdbus(
+      gdbus, home,
+      QStringList{u"call"_qs, u"--session"_qs, u"--dest"_qs, kBusName, u"--object-path"_qs, path, u"--method"_qs} +
+          methodAndArguments);
   gdbus.waitForFinished(10000);
   EXPECT_EQ(gdbus.exitCode(), 0) << gdbus.readAllStandardError().toStdString();
   return gdbus.readAllStandardOutput().toStdString();
@@ -84,13 +84,15 @@ TEST(DdeProgram, GdbusEvaluatesInUtf8) {
 
   const TempDir home;
   QProcess gdbus;
-  StartGdbus(gdbus, home, {u"call"_qs, u"--session"_qs, u"--dest"_qs, kBusName, u"--object-path"_qs, path,
-                            u"--method"_qs, method, u"calc"_qs, u""_qs});
+  StartGdbus(gdbus, home,
+             {u"call"_qs, u"--session"_qs, u"--dest"_qs, kBusName, u"--object-path"_qs, path, u"--method"_qs, method,
+              u"calc"_qs, u""_qs});
   ASSERT_TRUE(gdbus.waitForFinished(10000));
   EXPECT_NE(gdbus.exitCode(), 0);
   // After gdbus's own "Error: ", which is in the test's language.
   const QString error = QString::fromUtf8(gdbus.readAllStandardError()).trimmed();
-  EXPECT_TRUE(error.endsWith(u" GDBus.Error:org.quotio.Calculator.Error.Evaluation: 数字がない"_qs)) << error.toStdString();
+  EXPECT_TRUE(error.endsWith(u" GDBus.Error:org.quotio.Calculator.Error.Evaluation: 数字がない"_qs))
+      << error.toStdString();
 }
 
 TEST(DdeProgram, InterfaceIsAsDocumented) {
@@ -108,13 +110,13 @@ TEST(DdeProgram, InterfaceIsAsDocumented) {
     const QString path = name.endsWith(u"Server"_qs)       ? u"/org/quotio/dde"_qs
                          : name.endsWith(u"Calculator"_qs) ? u"/org/quotio/calculator"_qs
                                                            : u"/org/quotio/dde/dde"_qs;
-    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, path, u"org.freedesktop.DBus.Introspectable"_qs,
-                                                       u"Introspect"_qs);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kBusName, path, u"org.freedesktop.DBus.Introspectable"_qs, u"Introspect"_qs);
     const QString live = dde::CallAndWait(QDBusConnection::sessionBus(), call, 5000).arguments().value(0).toString();
     // Indentation aside, the documented interface is the one served.
     const auto squeeze = [](QString xml) { return xml.replace(QRegularExpression(u"\\s+"_qs), u" "_qs); };
     EXPECT_TRUE(squeeze(live).contains(squeeze(match.captured(0)))) << match.captured(1).toStdString() << "\n"
-                                                                   << live.toStdString();
+                                                                    << live.toStdString();
   }
   EXPECT_EQ(found, 3);
 }

@@ -62,7 +62,7 @@ TEST_F(DdeServiceTest, MacrosEvaluateTheItem) {
       {"1/2+1/3", "calc", "5/6"},
       {"1/3", "frac", "0.333333333333333"},
       {"7/2", "tai", "3+1/2"},
-      {"1+1\r\n2+2", "calc", "2"},          // only the first line takes part
+      {"1+1\r\n2+2", "calc", "2"},              // only the first line takes part
       {"1/2+1/3", "calc\nfrac\r\ntai", "5/6"},  // further lines of the macro are ignored
       {"1/2+1/3", "CALC", "1/2+1/3"},
       {"1/2+1/3", "calc ", "1/2+1/3"},

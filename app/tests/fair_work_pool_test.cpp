@@ -26,7 +26,8 @@ TEST(FairWorkPoolTest, ClientsTakeTurns) {
       if (order.size() == 6) done.set_value();
     };
   };
-  for (const char* name : {"a1", "a2", "a3", "a4"}) ASSERT_EQ(pool.Submit("a", 1, job(name)), TFairWorkPool::Admission::Queued);
+  for (const char* name : {"a1", "a2", "a3", "a4"})
+    ASSERT_EQ(pool.Submit("a", 1, job(name)), TFairWorkPool::Admission::Queued);
   ASSERT_EQ(pool.Submit("b", 1, job("b1")), TFairWorkPool::Admission::Queued);
   ASSERT_EQ(pool.Submit("c", 1, job("c1")), TFairWorkPool::Admission::Queued);
   release.set_value();
@@ -57,7 +58,12 @@ TEST(FairWorkPoolTest, Bounds) {
   {
     TFairWorkPool pool(1, {2, 1, 3, 100});
     std::promise<void> started;
-    EXPECT_EQ(pool.Submit("a", 1, [&] { started.set_value(); hold(); }), Admission::Queued);
+    EXPECT_EQ(pool.Submit("a", 1,
+                          [&] {
+                            started.set_value();
+                            hold();
+                          }),
+              Admission::Queued);
     started.get_future().wait();  // running, no longer queued
     EXPECT_EQ(pool.Submit("a", 1, hold), Admission::Queued);
     EXPECT_EQ(pool.Submit("a", 1, hold), Admission::ClientBusy) << "queued and running count";

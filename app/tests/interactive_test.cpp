@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "quotio_copy.h"
 #include "Messages.h"
+#include "quotio_copy.h"
 #include "window_support.h"
 
 namespace {
@@ -132,7 +132,9 @@ TEST_F(InteractiveTest, EvaluatesEachLineAndKeepsTheHistory) {
     EXPECT_TRUE(t.waitFor("quotio: 1 2: unread text at column 3: '2'")) << t.screen();
     // Line editing: the line is changed before it is entered (Ctrl-A, Ctrl-K
     // take it back to nothing).
-    t.type("9999\x01\x0b" "1/0\r");
+    t.type(
+        "9999\x01\x0b"
+        "1/0\r");
     EXPECT_TRUE(t.waitFor("quotio: 1/0: Division by 0")) << t.screen();  // in English: a C locale
     t.type("quit\r");
     const int status = t.status();

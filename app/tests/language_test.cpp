@@ -17,8 +17,8 @@
 
 #include "Help.h"
 #include "Messages.h"
-#include "screenshots.h"
 #include "Translate.h"
+#include "screenshots.h"
 #include "window_support.h"
 
 namespace {

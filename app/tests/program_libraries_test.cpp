@@ -2,8 +2,8 @@
 // run-time libraries and GMP. Qt, ICU, D-Bus and fontconfig are the window
 // part's, loaded only when a window opens.
 #include <elf.h>
-#include <sys/wait.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
@@ -60,8 +60,8 @@ TEST(ProgramLibraries, OnlyTheRunTimeLibrariesAndGmp) {
   const std::vector<std::string> needed = NeededLibraries(QUOTIO_EXE);
   ASSERT_FALSE(needed.empty()) << "no DT_NEEDED read: the check would prove nothing";
   for (const std::string& library : needed) {
-    const bool runTime = library.starts_with("ld-linux") || library == "libc.so.6" || library == "libm.so.6" || library == "libstdc++.so.6" ||
-                         library == "libgcc_s.so.1" || library.starts_with("libgmp.so.");
+    const bool runTime = library.starts_with("ld-linux") || library == "libc.so.6" || library == "libm.so.6" ||
+                         library == "libstdc++.so.6" || library == "libgcc_s.so.1" || library.starts_with("libgmp.so.");
     // A sanitizer build links the sanitizers' run time as well.
     const bool sanitizer = library.starts_with("libasan.so.") || library.starts_with("libubsan.so.");
     EXPECT_TRUE(runTime || sanitizer) << QUOTIO_EXE << " needs " << library;

@@ -18,11 +18,11 @@
 #include "IniFile.h"
 #include "Messages.h"
 #include "QuitOnTerminationSignals.h"
+#include "quotio_copy.h"
 #include "requests.h"
+#include "test_environment.h"
 #include "virtual_x.h"
 #include "window_support.h"
-#include "quotio_copy.h"
-#include "test_environment.h"
 
 namespace {
 
@@ -159,7 +159,12 @@ TEST_F(ProgramTest, BatchRunsWithoutADisplay) {
       {"output file", {"in.txt", "out.txt", "ignored"}, "", 0, results, "", ""},
       {"standard output", {"in.txt"}, "", 0, "<missing>", results, ""},
       {"missing input", {"missing.txt", "out.txt"}, "", 1, "<missing>", "", notFound},
-      {"same file twice", {"in.txt", "in.txt"}, "", 1, "<missing>", "",
+      {"same file twice",
+       {"in.txt", "in.txt"},
+       "",
+       1,
+       "<missing>",
+       "",
        "quotio: in.txt: is both the input and the output; nothing was written\n"},
       {"standard streams", {"-", "-"}, "", 0, "<missing>", "", ""},
       {"X11 asked for, no server", {"in.txt", "out.txt"}, "xcb", 0, results, "", ""},
@@ -204,10 +209,8 @@ TEST_F(ProgramTest, TerminationSignalEndsABatch) {
     bool option = false;  // -b IN OUT, whose lines end in LF alone
   };
   const Case cases[] = {
-      {"endless, window", "/dev/zero", true},
-      {"long, window", "long.txt", true},
-      {"endless, no display", "/dev/zero", false},
-      {"long, no display", "long.txt", false},
+      {"endless, window", "/dev/zero", true},      {"long, window", "long.txt", true},
+      {"endless, no display", "/dev/zero", false}, {"long, no display", "long.txt", false},
       {"long, -b", "long.txt", false, true},
   };
   for (const auto& c : cases) {
@@ -226,8 +229,8 @@ TEST_F(ProgramTest, TerminationSignalEndsABatch) {
     // Under way: the handler is in place and, for the long input, the first
     // lines are out.
     const bool endless = c.input == std::string("/dev/zero");
-    for (int i = 0; i < 400 && !(Catches(process.processId(), SIGTERM) &&
-                                 (endless || QFileInfo(path("out.txt")).size() > 0));
+    for (int i = 0;
+         i < 400 && !(Catches(process.processId(), SIGTERM) && (endless || QFileInfo(path("out.txt")).size() > 0));
          ++i) {
       process.waitForFinished(25);
     }
@@ -244,8 +247,7 @@ TEST_F(ProgramTest, TerminationSignalEndsABatch) {
     const QByteArray said = QByteArray("quotio: ") + c.input + ": the batch was cut by SIGTERM at line ";
     EXPECT_TRUE(err.startsWith(said)) << err.toStdString();
     if (!endless) {
-      EXPECT_EQ(err.mid(said.size()).split(';').front().toLongLong(),
-                out.count('\n') + 1) << err.toStdString();
+      EXPECT_EQ(err.mid(said.size()).split(';').front().toLongLong(), out.count('\n') + 1) << err.toStdString();
     }
     if (endless) {
       EXPECT_EQ(out, "");
@@ -368,7 +370,8 @@ TEST_F(ProgramTest, InputThatShrinksUnderTheBatchIsReported) {
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 1);
-  EXPECT_EQ(process.readAllStandardError(), "quotio: in.txt: " + QByteArray::fromStdString(Utf8(msg::kIoInputShrank)) + "\n");
+  EXPECT_EQ(process.readAllStandardError(),
+            "quotio: in.txt: " + QByteArray::fromStdString(Utf8(msg::kIoInputShrank)) + "\n");
   // What was read is evaluated (the last line as far as it was read when
   // the file was cut).
   const QByteArray out = ReadFile(path("out.txt"));

@@ -73,8 +73,7 @@ TEST_F(WindowTest, TheFormulaIsReadAloudOnceTypingSettles) {
   const auto readingIs = [&](const QString& reading) {
     return Reading(window->hist, QAccessible::Description) == reading &&
            Reading(line(), QAccessible::Description) == reading &&
-           notification->object()->property("visible").toBool() &&
-           notification->text(QAccessible::Name) == reading;
+           notification->object()->property("visible").toBool() && notification->text(QAccessible::Name) == reading;
   };
   type("1/2+1/3");
   EXPECT_TRUE(QTest::qWaitFor([&] { return readingIs(u"数式 2分の1 たす 3分の1"_qs); }, 20000))

@@ -3,13 +3,13 @@
 // pixel, and a start asked to be minimized maps iconic.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -19,11 +19,11 @@
 
 #include "IniFile.h"
 #include "WindowBounds.h"
+#include "quotio_copy.h"
+#include "test_environment.h"
 #include "virtual_x.h"
 #include "window_manager.h"
 #include "x_client.h"
-#include "quotio_copy.h"
-#include "test_environment.h"
 
 // Readable points and rectangles in the failures.
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
@@ -155,7 +155,8 @@ TEST_P(Desktop, PlaceOffTheScreenComesUpWholeWithItsFrame) {
     const xcb_window_t window = start();
     ASSERT_NE(window, 0u) << seen;
     QRect frame;
-    EXPECT_TRUE(PollFor([&] { return screen.contains(frame = client->frameGeometry(window)); }, 5000)) << testing::PrintToString(frame);
+    EXPECT_TRUE(PollFor([&] { return screen.contains(frame = client->frameGeometry(window)); }, 5000))
+        << testing::PrintToString(frame);
     close(window);
     EXPECT_TRUE(screen.contains(stored()));
   }
@@ -229,7 +230,8 @@ TEST_P(Desktop, APlaceOverlappingAPanelMovesOnlyAsFarAsNeeded) {
   xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, client->root(), 0, 728, 1024, 40, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     XCB_COPY_FROM_PARENT, 0, nullptr);
   const xcb_atom_t dock = client->atom("_NET_WM_WINDOW_TYPE_DOCK");
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, client->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, client->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                      &dock);
   const uint32_t strut[12] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1023};
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, client->atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
                       strut);
@@ -237,8 +239,9 @@ TEST_P(Desktop, APlaceOverlappingAPanelMovesOnlyAsFarAsNeeded) {
   xcb_map_window(c, panel);
   xcb_flush(c);
   std::vector<uint32_t> area;
-  if (!PollFor([&] { return (area = client->cardinals(client->root(), "_NET_WORKAREA")).size() >= 4 && area[3] == 728; },
-               5000))
+  if (!PollFor(
+          [&] { return (area = client->cardinals(client->root(), "_NET_WORKAREA")).size() >= 4 && area[3] == 728; },
+          5000))
     GTEST_SKIP() << GetParam() << " keeps no work area";
 
   // The frame's height, from a start where the window fits.
@@ -279,7 +282,8 @@ TEST_P(Desktop, BothWindowsHaveTheProgramsIcon) {
       EXPECT_TRUE(std::any_of(pixels, pixels + icon[i] * icon[i + 1], [](uint32_t p) { return (p >> 24) == 0xff; }));
     }
     std::sort(sizes.begin(), sizes.end());
-    EXPECT_EQ(sizes, (std::vector<std::pair<uint32_t, uint32_t>>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+    EXPECT_EQ(sizes, (std::vector<std::pair<uint32_t, uint32_t>>{
+                         {16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
     if (program == dir.filePath("quotio")) {
       const std::vector<uint32_t> hints = client->cardinals(window, "WM_NORMAL_HINTS");
       constexpr uint32_t kMinSize = 1u << 4;

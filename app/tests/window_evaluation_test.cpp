@@ -82,7 +82,8 @@ const HistoryCase kHistoryCases[] = {
     {"comparison is case-sensitive", {"a"}, "A", {"A", "a"}},
     {"a trailing blank makes another text", {"1"}, "1 ", {"1 ", "1"}},
     {"eleventh entry drops the oldest", Numbers(10, 1), "11", Numbers(11, 2)},
-    {"a repeat in a full list drops nothing", Numbers(10, 1), "1", [] {
+    {"a repeat in a full list drops nothing", Numbers(10, 1), "1",
+     [] {
        Strings s{"1"};
        for (int i = 10; i >= 2; --i) s.push_back(std::to_string(i));
        return s;

@@ -34,8 +34,10 @@ TEST_F(WindowTest, DesignedPlacesAndCaptions) {
     int left, width;
     const char* caption;
   };
-  const Place places[] = {{window->ac, 6, 45, "AC"},           {window->fraction, 56, 57, "小数化"},
-                          {window->HelpButton, 6, 45, "Help"}, {window->taibun, 56, 57, "帯分数"},
+  const Place places[] = {{window->ac, 6, 45, "AC"},
+                          {window->fraction, 56, 57, "小数化"},
+                          {window->HelpButton, 6, 45, "Help"},
+                          {window->taibun, 56, 57, "帯分数"},
                           {window->Label1, 118, 123, "クオティオ Version 2.0"},
                           {window->Label2, 118, 196, nullptr}};
   for (const auto& p : places) {

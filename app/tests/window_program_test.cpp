@@ -8,9 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -20,10 +20,10 @@
 #include "Messages.h"
 #include "helper_output.h"
 #include "program_server.h"
-#include "screenshots.h"
-#include "window_support.h"
 #include "quotio_copy.h"
+#include "screenshots.h"
 #include "test_environment.h"
+#include "window_support.h"
 
 namespace {
 
@@ -257,4 +257,3 @@ TEST(Program, ReadOnlyProgramFolderKeepsTheSettingsInTheUsersFolder) {
 #endif
 
 }  // namespace
-

@@ -10,13 +10,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScreen>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScreen>
 #include <cstring>
 #include <functional>
 
-#include "quotio_copy.h"
 #include "Exception.h"
 #include "Help.h"
 #include "IniFile.h"
@@ -24,6 +23,7 @@
 #include "Settings.h"
 #include "WindowBounds.h"
 #include "program_server.h"
+#include "quotio_copy.h"
 #include "test_environment.h"
 #include "window_support.h"
 
@@ -63,16 +63,12 @@ TEST(SettingsLocation, UserConfigHomeTakesAnAbsoluteXdgConfigHomeOnly) {
     QString home;
   } cases[] = {{"/tmp/cfg", "/tmp/cfg"}, {nullptr, fallback}, {"", fallback}, {"relative/cfg", fallback}};
   for (const auto& c : cases) {
-    if (c.xdg)
-      qputenv("XDG_CONFIG_HOME", c.xdg);
-    else
-      qunsetenv("XDG_CONFIG_HOME");
+    if (c.xdg) qputenv("XDG_CONFIG_HOME", c.xdg);
+    else qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(UserConfigHome(), c.home) << (c.xdg ? c.xdg : "unset");
   }
-  if (saved.isNull())
-    qunsetenv("XDG_CONFIG_HOME");
-  else
-    qputenv("XDG_CONFIG_HOME", saved);
+  if (saved.isNull()) qunsetenv("XDG_CONFIG_HOME");
+  else qputenv("XDG_CONFIG_HOME", saved);
 }
 
 constexpr uid_t kNobody = 65534;
@@ -86,8 +82,7 @@ std::string InChildWithoutRootRights(const std::function<std::string()>& job) {
   const pid_t child = fork();
   if (child == 0) {
     close(pipeFds[0]);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-      _exit(1);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
     std::string result;
     try {
       result = job();
@@ -100,7 +95,8 @@ std::string InChildWithoutRootRights(const std::function<std::string()>& job) {
   close(pipeFds[1]);
   std::string result;
   char buffer[512];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    result.append(buffer, static_cast<std::size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -123,8 +119,8 @@ TEST(SettingsLocation, BesideAWritableProgramElseInTheUsersFolder) {
     mode_t programFolder;
     const char* beside;  // the file beside the program, or nullptr
     mode_t besideMode;
-    const char* user;  // the file already in the user's folder, or nullptr
-    std::string expected;  // the location, then what it holds
+    const char* user;        // the file already in the user's folder, or nullptr
+    std::string expected;    // the location, then what it holds
     bool installed = false;  // the program's installed data folder exists
   };
   const Case cases[] = {
@@ -133,17 +129,16 @@ TEST(SettingsLocation, BesideAWritableProgramElseInTheUsersFolder) {
       {"writable folder, read-only file", 0755, "[FORM]\nleft=1\n", 0444, nullptr,
        "config/quotio/quotio.ini: [FORM]\nleft=1\n"},
       {"read-only folder", 0555, nullptr, 0, nullptr, "config/quotio/quotio.ini: <none>"},
-      {"read-only folder, writable file", 0555, "[FORM]\nleft=2\n", 0644, nullptr,
-       "prog/quotio.ini: [FORM]\nleft=2\n"},
+      {"read-only folder, writable file", 0555, "[FORM]\nleft=2\n", 0644, nullptr, "prog/quotio.ini: [FORM]\nleft=2\n"},
       {"read-only folder and file: the user's copy starts from it", 0555, "[FORM]\nleft=3\n", 0444, nullptr,
        "config/quotio/quotio.ini: [FORM]\nleft=3\n"},
-      {"read-only folder and file: the user's own file wins", 0555, "[FORM]\nleft=3\n", 0444,
-       "[FORM]\nleft=4\n", "config/quotio/quotio.ini: [FORM]\nleft=4\n"},
+      {"read-only folder and file: the user's own file wins", 0555, "[FORM]\nleft=3\n", 0444, "[FORM]\nleft=4\n",
+       "config/quotio/quotio.ini: [FORM]\nleft=4\n"},
       // An installed program shares its bin/ with the prefix's other programs:
       // never its settings, even where the user may write (~/.local/bin).
       {"installed, writable folder", 0755, nullptr, 0, nullptr, "config/quotio/quotio.ini: <none>", true},
-      {"installed, writable folder and file: the user's copy starts from it", 0755, "[FORM]\nleft=5\n", 0644,
-       nullptr, "config/quotio/quotio.ini: [FORM]\nleft=5\n", true},
+      {"installed, writable folder and file: the user's copy starts from it", 0755, "[FORM]\nleft=5\n", 0644, nullptr,
+       "config/quotio/quotio.ini: [FORM]\nleft=5\n", true},
       {"installed, the user's own file wins", 0755, "[FORM]\nleft=5\n", 0644, "[FORM]\nleft=6\n",
        "config/quotio/quotio.ini: [FORM]\nleft=6\n", true},
   };
@@ -196,9 +191,8 @@ TEST(SettingsLocation, AUserFolderThatCannotBeMadeIsLeftToTheWriteToReport) {
   ASSERT_TRUE(QDir().mkpath(root + "prog") && QDir().mkpath(root + "config"));
   Own(root + "prog", 0555);
   Own(root + "config", 0555);
-  const std::string got = InChildWithoutRootRights([&] {
-    return SettingsFileLocation(root + "prog/quotio", root + "config").mid(root.size()).toStdString();
-  });
+  const std::string got = InChildWithoutRootRights(
+      [&] { return SettingsFileLocation(root + "prog/quotio", root + "config").mid(root.size()).toStdString(); });
   EXPECT_EQ(got, "config/quotio/quotio.ini");
   EXPECT_FALSE(QFileInfo::exists(root + "config/quotio"));
 }
@@ -434,12 +428,13 @@ TEST_F(SettingsTest, LinksAreWrittenThroughToTheFileTheyName) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
   const struct {
     const char* name;
-    QByteArray existing;  // what the named file holds, or null for none
+    QByteArray existing;                             // what the named file holds, or null for none
     std::vector<std::pair<QString, QString>> links;  // link, what it names
   } cases[] = {
       {"to a file", "; mine\n[FORM]\nwidth=480\n", {{"quotio.ini", "real/settings.ini"}}},
       {"dangling", QByteArray(), {{"quotio.ini", "real/settings.ini"}}},
-      {"a chain, dangling", QByteArray(),
+      {"a chain, dangling",
+       QByteArray(),
        {{"quotio.ini", "middle.ini"}, {"middle.ini", dir.filePath("real/settings.ini")}}},
   };
   for (const auto& c : cases) {
@@ -456,7 +451,8 @@ TEST_F(SettingsTest, LinksAreWrittenThroughToTheFileTheyName) {
       window->move(130, 90);
     }
     EXPECT_TRUE(boxes.texts.empty()) << Utf8(boxes.texts.front());
-    for (const auto& [link, named] : c.links) EXPECT_TRUE(QFileInfo(dir.filePath(link)).isSymLink()) << link.toStdString();
+    for (const auto& [link, named] : c.links)
+      EXPECT_TRUE(QFileInfo(dir.filePath(link)).isSymLink()) << link.toStdString();
     const QByteArray written = ReadAll(dir.filePath("real/settings.ini"));
     EXPECT_TRUE(written.startsWith(c.existing.isNull() ? "[FORM]\n" : c.existing)) << written.toStdString();
     EXPECT_EQ(TIniFile(path()).ReadInteger("FORM", "left", -1), 130);

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "BunDisp.h"
 #include "Cp932.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
-#include "BunDisp.h"
 #include "Quotiol.h"
 
 // CP932 bytes as UTF-8, so that expectations read as the user sees them.

@@ -18,10 +18,10 @@
 #include "IniFile.h"
 #include "headless_wayland.h"
 #include "helper_output.h"
-#include "virtual_x.h"
-#include "window_support.h"
 #include "quotio_copy.h"
 #include "test_environment.h"
+#include "virtual_x.h"
+#include "window_support.h"
 
 namespace {
 
@@ -60,10 +60,13 @@ TEST(Wayland, WindowComesUpNativelyAndATerminationSignalSavesTheSettings) {
 
   const QString title = "top-level window 'クオティオ'";
   const QString view = QString("role xdg_toplevel, PID %1,").arg(process.processId());
-  EXPECT_TRUE(QTest::qWaitFor([&] {
-    const QString scene = compositor.sceneGraph();
-    return scene.contains(view) && scene.contains(title);
-  }, 20000)) << compositor.sceneGraph().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QString scene = compositor.sceneGraph();
+        return scene.contains(view) && scene.contains(title);
+      },
+      20000))
+      << compositor.sceneGraph().toStdString();
   EXPECT_TRUE(RunsOnWayland(process.processId()));
   EXPECT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered("org.quotio.dde.quotio").value());
 
@@ -167,8 +170,9 @@ void StartHelper(QProcess& process, const char* helper, const HeadlessWayland& c
   env.insert("XDG_RUNTIME_DIR", compositor.runtimeDir());
   process.setProcessEnvironment(env);
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=WaylandClipboardHelper.DISABLED_") +
-                                                              helper, "--gtest_also_run_disabled_tests"});
+  process.start(
+      QCoreApplication::applicationFilePath(),
+      {QString("--gtest_filter=WaylandClipboardHelper.DISABLED_") + helper, "--gtest_also_run_disabled_tests"});
 }
 
 // AC on the line "DDE" in one client puts the item's text and its link on the
@@ -228,13 +232,15 @@ TEST(WaylandClipboardHelper, DISABLED_Reader) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QByteArray link;
   QString text;
-  const bool offered = QTest::qWaitFor([&] {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->formats().contains(u"Link"_qs)) return false;
-    link = data->data(u"Link"_qs);
-    text = data->text();
-    return true;
-  }, 20000);
+  const bool offered = QTest::qWaitFor(
+      [&] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!data || !data->formats().contains(u"Link"_qs)) return false;
+        link = data->data(u"Link"_qs);
+        text = data->text();
+        return true;
+      },
+      20000);
   std::printf("read %s %s\n", offered ? link.toHex().constData() : "none", text.toUtf8().constData());
   std::fflush(stdout);
 }

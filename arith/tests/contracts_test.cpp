@@ -44,18 +44,41 @@ TEST(ContractsDeathTest, ArgumentsOutsideTheirRangeAreRefused) {
     const char* message;
   };
   const Case kCases[] = {
-      {"PowerWithin(7, 0)", [] { TSeisu p; p.PowerWithin(TSeisu(7), 0, TSeisu::MaxDigits); }, "exponent is at least 1"},
-      {"DivDigit(100, 0)", [] { TSeisu q; std::uint8_t r; q.DivDigit(TSeisu(100), 0, r); }, "divisor is 1..99"},
-      {"DivDigit(100, 100)", [] { TSeisu q; std::uint8_t r; q.DivDigit(TSeisu(100), 100, r); }, "divisor is 1..99"},
+      {"PowerWithin(7, 0)",
+       [] {
+         TSeisu p;
+         p.PowerWithin(TSeisu(7), 0, TSeisu::MaxDigits);
+       },
+       "exponent is at least 1"},
+      {"DivDigit(100, 0)",
+       [] {
+         TSeisu q;
+         std::uint8_t r;
+         q.DivDigit(TSeisu(100), 0, r);
+       },
+       "divisor is 1..99"},
+      {"DivDigit(100, 100)",
+       [] {
+         TSeisu q;
+         std::uint8_t r;
+         q.DivDigit(TSeisu(100), 100, r);
+       },
+       "divisor is 1..99"},
       {"AddDigit(200)", [] { TSeisu(5).AddDigit(200); }, "digit is 0..99"},
       {"MulDigit(100)", [] { TSeisu(5).MulDigit(100); }, "digit is 0..99"},
-      {"FromDecimal of no digits", [] { std::array<decimal_limbs::Limb, 2> l; decimal_limbs::FromDecimal(l.data(), "7", 0); },
+      {"FromDecimal of no digits",
+       [] {
+         std::array<decimal_limbs::Limb, 2> l;
+         decimal_limbs::FromDecimal(l.data(), "7", 0);
+       },
        "at least one digit"},
-      {"ToDecimal of a top limb 0", [] {
+      {"ToDecimal of a top limb 0",
+       [] {
          const std::array<decimal_limbs::Limb, 2> x{1, 0};
          std::array<char, decimal_limbs::DecimalRoom(2)> room;
          decimal_limbs::ToDecimal(x.data(), 2, room.data());
-       }, "the top one non-zero"},
+       },
+       "the top one non-zero"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.call);

@@ -70,17 +70,17 @@ TEST(Evaluator, PrecedenceAndGrouping) {
       {"1/3+0.25*(2/5)^2", "28/75"},
       {"1+2*3", "7"},
       {"(1+2)*3", "9"},
-      {"10-4-3", "3"},          // '-' groups from the left
-      {"2*3/4*5", "15/2"},      // so do '*' and '/'
+      {"10-4-3", "3"},      // '-' groups from the left
+      {"2*3/4*5", "15/2"},  // so do '*' and '/'
       {"1-2*3^2", "-17"},
       {"6/8", "3/4"},
       {"1.5^2", "9/4"},
-      {"-2^2", "-4"},           // the sign applies after the power
+      {"-2^2", "-4"},  // the sign applies after the power
       {"(-2)^2", "4"},
-      {"2^3^2", "512"},         // '^' groups from the right
+      {"2^3^2", "512"},  // '^' groups from the right
       {"2^-2", "1/4"},
       {"-2^-2", "-1/4"},
-      {"3/4^2", "9/16"},        // a fraction literal binds tighter than '^'
+      {"3/4^2", "9/16"},  // a fraction literal binds tighter than '^'
       {"3 / 4^2", "3/16"},
       {"2^5 / 2", "16"},
       {"2^5/ 2", "16"},
@@ -89,7 +89,7 @@ TEST(Evaluator, PrecedenceAndGrouping) {
       {"0^-1", "1/0"},
       {"-0^-1", "-1/0"},
       {"12.5/2", "25/4"},
-      {"1/2.5", "1/2"},         // the literal 1/2 ends at the '.'
+      {"1/2.5", "1/2"},  // the literal 1/2 ends at the '.'
       {"1.2.3", "6/5"},
       {" ( 1 + 2 ) * 3 ", "9"},
   };
@@ -98,7 +98,7 @@ TEST(Evaluator, PrecedenceAndGrouping) {
 
 TEST(Evaluator, SignsAndTheEndOfTheText) {
   const Case cases[] = {
-      {"--3", "3"},   // one sign for the factor, one for the literal
+      {"--3", "3"},  // one sign for the factor, one for the literal
       {"-+3", "-3"},
       {"2--3", "5"},
       {"2---3", "-1"},  // the third sign is skipped by the digit reader
@@ -122,7 +122,7 @@ TEST(Evaluator, SignsAndTheEndOfTheText) {
 
 TEST(Evaluator, TrailingTextIsNotRead) {
   const Case cases[] = {
-      {"2 3", "2"}, {"2)", "2"},   {"2;3", "2"},     {"2#3", "2"},
+      {"2 3", "2"},   {"2)", "2"},    {"2;3", "2"},    {"2#3", "2"},
       {"2\t+3", "2"}, {"1+2 3", "3"}, {"(1+2))", "3"}, {"3x", "3"},
   };
   ExpectCases(std::begin(cases), std::end(cases));
@@ -156,7 +156,7 @@ TEST(Evaluator, FailuresAndWhereTheyComeFrom) {
 TEST(Evaluator, TextWithoutTerminator) {
   int position = 0;
   EXPECT_EQ(EvaluateRaw("2/3", &position).text, "2/3");  // the fraction part absorbs
-  EXPECT_EQ(position, 3);  // the factor stepped back over the last character
+  EXPECT_EQ(position, 3);                                // the factor stepped back over the last character
 
   Outcome parenthesised = EvaluateRaw("(2)", &position);
   EXPECT_EQ(parenthesised.text, "2");
@@ -169,9 +169,16 @@ TEST(Evaluator, TextWithoutTerminator) {
 
   StringStream empty("");
   TLoRational x;
-  EXPECT_EQ(Describe([&] { ParsePrimary(x, empty); return std::string(); }).text, msg::kNoTerm);
+  EXPECT_EQ(Describe([&] {
+              ParsePrimary(x, empty);
+              return std::string();
+            }).text,
+            msg::kNoTerm);
   StringStream blanks("   ");
-  const Outcome number = Describe([&] { ParseNumber(x, blanks); return std::string(); });
+  const Outcome number = Describe([&] {
+    ParseNumber(x, blanks);
+    return std::string();
+  });
   EXPECT_EQ(number.text, msg::kNoNumber);
   EXPECT_EQ(number.raisedBy, kEval);
 }
@@ -204,13 +211,9 @@ std::string Parentheses(int levels) { return Repeat("(", levels) + "7" + Repeat(
 std::string ExponentChain(int levels) { return "2" + Repeat("^1", levels); }
 // Every parenthesis in the right operand of a '+' and of a '*': two values
 // are pending per level, the costliest shape for the stack.
-std::string TwoPendingPerLevel(int levels) {
-  return Repeat("1+1*(", levels) + "2" + Repeat(")", levels);
-}
+std::string TwoPendingPerLevel(int levels) { return Repeat("1+1*(", levels) + "2" + Repeat(")", levels); }
 // Right operands and exponents mixed: three values pending per two levels.
-std::string PendingEverywhere(int levels) {
-  return Repeat("1+1*1^(", levels / 2) + "2" + Repeat(")", levels / 2);
-}
+std::string PendingEverywhere(int levels) { return Repeat("1+1*1^(", levels / 2) + "2" + Repeat(")", levels / 2); }
 
 TEST(EvaluatorNesting, DeepNestingUpToTheLimitEvaluates) {
   EXPECT_EQ(Evaluate(Parentheses(kMaxNesting)).text, "7");

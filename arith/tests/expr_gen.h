@@ -11,13 +11,13 @@
 namespace expr_gen {
 
 struct Options {
-  int maxDepth = 3;          // nested parentheses
-  int maxOperands = 3;       // terms per expression, factors per term
+  int maxDepth = 3;     // nested parentheses
+  int maxOperands = 3;  // terms per expression, factors per term
   int minLiteralDigits = 1;
   int maxLiteralDigits = 4;
-  int maxExponent = 3;       // exponents are small, mostly integers
-  bool quirks = true;        // blanks, signs, fraction and decimal literals,
-                             // zero denominators, rational exponents
+  int maxExponent = 3;  // exponents are small, mostly integers
+  bool quirks = true;   // blanks, signs, fraction and decimal literals,
+                        // zero denominators, rational exponents
 };
 
 class Generator {
@@ -42,7 +42,9 @@ class Generator {
       const auto at = static_cast<std::size_t>(Uniform(0, static_cast<int>(s.size()) - 1));
       switch (Uniform(0, 2)) {
         case 0: s.erase(at, 1); break;
-        case 1: s.insert(at, 1, kInserts[static_cast<std::size_t>(Uniform(0, static_cast<int>(kInserts.size()) - 1))]); break;
+        case 1:
+          s.insert(at, 1, kInserts[static_cast<std::size_t>(Uniform(0, static_cast<int>(kInserts.size()) - 1))]);
+          break;
         default: s.resize(at); break;
       }
     }

@@ -119,24 +119,32 @@ TEST(FastAgainstLiteral, SumsAndDifferences) {
     const std::string b = random.OneIn(10) ? a : random.NaturalUpTo();
     const std::uint8_t d = random.Digit();
     ExpectSameNaturals("Compare", a, b, [](auto& s, auto& x, auto& y, auto&) { s.SetValue(x.Compare(y)); });
-    ExpectSameNaturals("Sum", a, b, [](auto& s, auto& x, auto& y, auto&) { s.Sum(x, y); }, false);
-    ExpectSameNaturals("Sum into a", a, b, [](auto& s, auto&, auto& y, auto&) { s.Sum(s, y); }, false, a);
-    ExpectSameNaturals("Sum into b", a, b, [](auto& s, auto& x, auto&, auto&) { s.Sum(x, s); }, false, b);
-    ExpectSameNaturals("Sum of self and self", a, b, [](auto& s, auto&, auto&, auto&) { s.Sum(s, s); }, false, a);
-    ExpectSameNaturals("Add", a, b, [](auto& s, auto&, auto& y, auto&) { s.Add(y); }, false, a);
+    ExpectSameNaturals(
+        "Sum", a, b, [](auto& s, auto& x, auto& y, auto&) { s.Sum(x, y); }, false);
+    ExpectSameNaturals(
+        "Sum into a", a, b, [](auto& s, auto&, auto& y, auto&) { s.Sum(s, y); }, false, a);
+    ExpectSameNaturals(
+        "Sum into b", a, b, [](auto& s, auto& x, auto&, auto&) { s.Sum(x, s); }, false, b);
+    ExpectSameNaturals(
+        "Sum of self and self", a, b, [](auto& s, auto&, auto&, auto&) { s.Sum(s, s); }, false, a);
+    ExpectSameNaturals(
+        "Add", a, b, [](auto& s, auto&, auto& y, auto&) { s.Add(y); }, false, a);
     // The minuend's length decides what a refused difference leaves.
     for (const bool swapped : {false, true}) {
       const std::string& m = swapped ? b : a;
       const std::string& n = swapped ? a : b;
       const bool shorter = Len100(m) < Len100(n);
-      ExpectSameNaturals("Difference", m, n, [](auto& s, auto& x, auto& y, auto&) { s.Difference(x, y); }, shorter);
-      ExpectSameNaturals("Difference into a", m, n, [](auto& s, auto&, auto& y, auto&) { s.Difference(s, y); },
-                         shorter, m);
-      ExpectSameNaturals("Difference into b", m, n, [](auto& s, auto& x, auto&, auto&) { s.Difference(x, s); },
-                         shorter, n);
+      ExpectSameNaturals(
+          "Difference", m, n, [](auto& s, auto& x, auto& y, auto&) { s.Difference(x, y); }, shorter);
+      ExpectSameNaturals(
+          "Difference into a", m, n, [](auto& s, auto&, auto& y, auto&) { s.Difference(s, y); }, shorter, m);
+      ExpectSameNaturals(
+          "Difference into b", m, n, [](auto& s, auto& x, auto&, auto&) { s.Difference(x, s); }, shorter, n);
     }
-    ExpectSameNaturals("AddDigit", a, b, [d](auto& s, auto&, auto&, auto&) { s.AddDigit(d); }, false, a);
-    ExpectSameNaturals("MulDigit", a, b, [d](auto& s, auto&, auto&, auto&) { s.MulDigit(d); }, false, a);
+    ExpectSameNaturals(
+        "AddDigit", a, b, [d](auto& s, auto&, auto&, auto&) { s.AddDigit(d); }, false, a);
+    ExpectSameNaturals(
+        "MulDigit", a, b, [d](auto& s, auto&, auto&, auto&) { s.MulDigit(d); }, false, a);
   }
 }
 
@@ -148,32 +156,38 @@ TEST(FastAgainstLiteral, ProductsAndDivisions) {
     const std::string a = random.NaturalUpTo();
     // Factors whose lengths add up to around the capacity, where the product
     // fails.
-    const std::string b = random.OneIn(3) ? random.Natural(std::clamp(capacity::kMaxLen - Len100(a) + random.Uniform(-2, 1),
-                                                                      0, capacity::kMaxLen))
-                                          : random.NaturalUpTo();
+    const std::string b =
+        random.OneIn(3)
+            ? random.Natural(std::clamp(capacity::kMaxLen - Len100(a) + random.Uniform(-2, 1), 0, capacity::kMaxLen))
+            : random.NaturalUpTo();
     const std::string self = random.Natural(random.Length(499));
     const std::uint8_t d = random.Digit(1);
     ExpectSameNaturals("Product", a, b, [](auto& s, auto& x, auto& y, auto&) { s.Product(x, y); });
     ExpectSameNaturals("Product of a with itself", a, b, [](auto& s, auto& x, auto&, auto&) { s.Product(x, x); });
-    ExpectSameNaturals("AddProduct", a, b, [](auto& s, auto& x, auto& y, auto&) { s.AddProduct(x, y); }, true,
-                       self);
-    ExpectSameNaturals("Mul", a, b, [](auto& s, auto&, auto& y, auto&) { s.Mul(y); }, true, a);
-    ExpectSameNaturals("Mul by itself", a, b, [](auto& s, auto&, auto&, auto&) { s.Mul(s); }, true, a);
+    ExpectSameNaturals(
+        "AddProduct", a, b, [](auto& s, auto& x, auto& y, auto&) { s.AddProduct(x, y); }, true, self);
+    ExpectSameNaturals(
+        "Mul", a, b, [](auto& s, auto&, auto& y, auto&) { s.Mul(y); }, true, a);
+    ExpectSameNaturals(
+        "Mul by itself", a, b, [](auto& s, auto&, auto&, auto&) { s.Mul(s); }, true, a);
     ExpectSameNaturals("DivDigit", a, b, [d](auto& s, auto& x, auto&, auto& r) {
       std::uint8_t rem = 0;
       s.DivDigit(x, d, rem);
       r.SetValue(rem);
     });
-    ExpectSameNaturals("DivDigit into a", a, b, [d](auto& s, auto&, auto&, auto& r) {
-      std::uint8_t rem = 0;
-      s.DivDigit(s, d, rem);
-      r.SetValue(rem);
-    }, true, a);
+    ExpectSameNaturals(
+        "DivDigit into a", a, b,
+        [d](auto& s, auto&, auto&, auto& r) {
+          std::uint8_t rem = 0;
+          s.DivDigit(s, d, rem);
+          r.SetValue(rem);
+        },
+        true, a);
     // A divisor shorter than the dividend more often than not.
     const std::string divisor = random.OneIn(3) ? b : random.Natural(random.Length(std::max(1, Len100(a))));
     ExpectSameNaturals("DivMod", a, divisor, [](auto& s, auto& x, auto& y, auto& r) { s.DivMod(x, y, r); });
-    ExpectSameNaturals("DivMod into a", a, divisor, [](auto& s, auto&, auto& y, auto& r) { s.DivMod(s, y, r); },
-                       true, a);
+    ExpectSameNaturals(
+        "DivMod into a", a, divisor, [](auto& s, auto&, auto& y, auto& r) { s.DivMod(s, y, r); }, true, a);
   }
 }
 
@@ -194,8 +208,10 @@ TEST(FastAgainstLiteral, Gcd) {
       }
     }
     ExpectSameNaturals("Gcd", a, b, [](auto& s, auto& x, auto& y, auto&) { s.Gcd(x, y); });
-    ExpectSameNaturals("Gcd into a", a, b, [](auto& s, auto&, auto& y, auto&) { s.Gcd(s, y); }, true, a);
-    ExpectSameNaturals("Gcd into b", a, b, [](auto& s, auto& x, auto&, auto&) { s.Gcd(x, s); }, true, b);
+    ExpectSameNaturals(
+        "Gcd into a", a, b, [](auto& s, auto&, auto& y, auto&) { s.Gcd(s, y); }, true, a);
+    ExpectSameNaturals(
+        "Gcd into b", a, b, [](auto& s, auto& x, auto&, auto&) { s.Gcd(x, s); }, true, b);
   }
 }
 
@@ -223,7 +239,8 @@ TEST(FastAgainstLiteral, ReadingAndWriting) {
     std::string text;
     for (int n = random.Uniform(0, 3); n > 0; --n) text += " -+x;."[random.Uniform(0, 5)];
     text += std::string(static_cast<std::size_t>(random.Uniform(0, 3)), '0');
-    const int decimals = random.OneIn(3) ? random.Uniform(1000, 1004) : 2 * random.LengthOrZero() + random.Uniform(0, 1);
+    const int decimals =
+        random.OneIn(3) ? random.Uniform(1000, 1004) : 2 * random.LengthOrZero() + random.Uniform(0, 1);
     std::string digits = decimals == 0 ? "0" : random.Natural((decimals + 1) / 2);
     if (static_cast<int>(digits.size()) > decimals && decimals > 0) digits.erase(0, 1);
     if (digits[0] == '0') digits[0] = '1';
@@ -380,24 +397,44 @@ TEST(FastAgainstLiteral, ZeroDenominatorValue) {
     x.Assign(zero);
   };
   for (const std::string& other : kOthers) {
-    ExpectSameRationals("1/0 + x", "0", other, [&](auto& x, auto& y) { oneOverZero(x); x.Add(y); });
-    ExpectSameRationals("1/0 - x", "0", other, [&](auto& x, auto& y) { oneOverZero(x); x.Subtract(y); });
-    ExpectSameRationals("x - 1/0", other, "0", [&](auto& x, auto& y) { oneOverZero(y); x.Subtract(y); });
-    ExpectSameRationals("1/0 * x", "0", other, [&](auto& x, auto& y) { oneOverZero(x); x.Multiply(y); });
-    ExpectSameRationals("x / 1/0", other, "0", [&](auto& x, auto& y) { oneOverZero(y); x.Divide(y); });
+    ExpectSameRationals("1/0 + x", "0", other, [&](auto& x, auto& y) {
+      oneOverZero(x);
+      x.Add(y);
+    });
+    ExpectSameRationals("1/0 - x", "0", other, [&](auto& x, auto& y) {
+      oneOverZero(x);
+      x.Subtract(y);
+    });
+    ExpectSameRationals("x - 1/0", other, "0", [&](auto& x, auto& y) {
+      oneOverZero(y);
+      x.Subtract(y);
+    });
+    ExpectSameRationals("1/0 * x", "0", other, [&](auto& x, auto& y) {
+      oneOverZero(x);
+      x.Multiply(y);
+    });
+    ExpectSameRationals("x / 1/0", other, "0", [&](auto& x, auto& y) {
+      oneOverZero(y);
+      x.Divide(y);
+    });
     ExpectSameRationals("1/0 ^ x", "0", other, [&](auto& x, auto& y) {
       oneOverZero(x);
       if (y.Num.Len <= 1) x.Power(y);
     });
-    ExpectSameRationals("1/0 + 1/0", "0", other, [&](auto& x, auto& y) { oneOverZero(x); oneOverZero(y); x.Add(y); });
+    ExpectSameRationals("1/0 + 1/0", "0", other, [&](auto& x, auto& y) {
+      oneOverZero(x);
+      oneOverZero(y);
+      x.Add(y);
+    });
   }
 }
 
 // Exponents of one to many limbs: only bases whose powers stay small get
 // through them; the others fail at the capacity on the way.
 TEST(FastAgainstLiteral, LongExponents) {
-  const std::string kExponents[] = {"18446744073709551615", "18446744073709551616", "-340282366920938463463374607431768211457",
-                                    std::string(1002, '9'), "-1" + std::string(1001, '0')};
+  const std::string kExponents[] = {"18446744073709551615", "18446744073709551616",
+                                    "-340282366920938463463374607431768211457", std::string(1002, '9'),
+                                    "-1" + std::string(1001, '0')};
   const std::string kBases[] = {"1", "-1", "0", "2", "-1/2", "1/0"};
   for (const std::string& exponent : kExponents) {
     for (const std::string& base : kBases) {
@@ -416,7 +453,8 @@ TEST(FastAgainstLiteral, LongExponents) {
 // base-100 digits: results of 499 digits and fewer are computed without the
 // step-by-step tests, the others by the steps, which may fail on the way.
 TEST(FastAgainstLiteral, PowersAtTheCapacity) {
-  const std::string kBases[] = {"2", "-3", "7/2", "99", "-100", "10/3", "99/100", "12345/6789", "-1/98765432109876543210"};
+  const std::string kBases[] = {
+      "2", "-3", "7/2", "99", "-100", "10/3", "99/100", "12345/6789", "-1/98765432109876543210"};
   for (const std::string& base : kBases) {
     TSeisu top;  // the larger of numerator and denominator
     {
@@ -457,7 +495,9 @@ TEST(FastAgainstLiteral, WordBoundaries) {
   const auto seed = SeedForThisTest();
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   Random random(seed);
-  const auto part = [&] { return parts[static_cast<std::size_t>(random.Uniform(0, static_cast<int>(parts.size()) - 1))]; };
+  const auto part = [&] {
+    return parts[static_cast<std::size_t>(random.Uniform(0, static_cast<int>(parts.size()) - 1))];
+  };
   const auto literal = [&] {
     std::string s = random.OneIn(3) ? "-" : "";
     s += part();
@@ -477,7 +517,8 @@ TEST(FastAgainstLiteral, WordBoundaries) {
   for (const std::int32_t n : kEnds) {
     for (const std::int32_t d : kEnds) {
       SCOPED_TRACE(testing::Message() << n << "/" << d);
-      const std::string fast = FailureOf([&] { EXPECT_EQ(ShowRational(TLoRational(n, d)), ShowRational(LiteralRational(n, d))); });
+      const std::string fast =
+          FailureOf([&] { EXPECT_EQ(ShowRational(TLoRational(n, d)), ShowRational(LiteralRational(n, d))); });
       EXPECT_EQ(fast, FailureOf([&] { (void)LiteralRational(n, d); }));
     }
   }

@@ -97,8 +97,7 @@ TEST_F(Forms, CapacityFailures) {
   // A 400-digit numerator or denominator is beyond the double range.
   const TLoRational wide = ValueOf("1" + std::string(399, '0') + "/7");
   EXPECT_EQ(Written(wide, &TLoRational::ToFloatText), msg::kFloatOverflow);
-  EXPECT_EQ(Written(ValueOf("7/1" + std::string(399, '0')), &TLoRational::ToFloatText),
-            msg::kFloatOverflow);
+  EXPECT_EQ(Written(ValueOf("7/1" + std::string(399, '0')), &TLoRational::ToFloatText), msg::kFloatOverflow);
   try {
     wide.ToFloatText();
     ADD_FAILURE() << "no overflow";
@@ -215,7 +214,8 @@ TEST(FormatGeneral, MatchesGmpOnRandomDoubles) {
     // Random finite positive doubles; every other one near a power of ten,
     // where the notation and the carries change.
     double x = std::bit_cast<double>(rng() & 0x7FEFFFFFFFFFFFFFull);
-    if (i % 2 == 1) x = std::pow(10.0, static_cast<int>(rng() % 40) - 20) * (1 - std::ldexp(static_cast<double>(rng() % 64), -52));
+    if (i % 2 == 1)
+      x = std::pow(10.0, static_cast<int>(rng() % 40) - 20) * (1 - std::ldexp(static_cast<double>(rng() % 64), -52));
     if (x == 0) continue;
     SCOPED_TRACE(testing::Message() << std::hexfloat << x);
     ASSERT_EQ(FormatGeneral(x, '.'), GmpGeneral(x));
@@ -281,8 +281,7 @@ class CommaLocale {
 
  private:
   bool Accept(const char* name) {
-    active_ = std::setlocale(LC_NUMERIC, name) != nullptr &&
-              std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+    active_ = std::setlocale(LC_NUMERIC, name) != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
     if (!active_) std::setlocale(LC_NUMERIC, "C");
     return active_;
   }

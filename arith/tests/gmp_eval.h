@@ -339,8 +339,7 @@ class Evaluator {
     }
     // |base| != 1: the result has at least |n| / 4 digits.
     const std::size_t baseDigits =
-        std::max(mpz_sizeinbase(base.q.get_num().get_mpz_t(), 2),
-                 mpz_sizeinbase(base.q.get_den().get_mpz_t(), 2));
+        std::max(mpz_sizeinbase(base.q.get_num().get_mpz_t(), 2), mpz_sizeinbase(base.q.get_den().get_mpz_t(), 2));
     if (magnitude > 4 * kGiveUpDigits || (baseDigits - 1) * magnitude.get_ui() > 4 * kGiveUpDigits) {
       throw TooLarge{};
     }

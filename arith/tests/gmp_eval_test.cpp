@@ -69,7 +69,9 @@ TEST(GmpReference, RandomExpressionsGiveTheReferenceResults) {
   const Corpus corpora[] = {
       {"small", {}, false},
       {"small mutated", {}, true},
-      {"long literals", {.maxDepth = 2, .maxOperands = 2, .minLiteralDigits = 10, .maxLiteralDigits = 40, .maxExponent = 2}, false},
+      {"long literals",
+       {.maxDepth = 2, .maxOperands = 2, .minLiteralDigits = 10, .maxLiteralDigits = 40, .maxExponent = 2},
+       false},
       {"deep", {.maxDepth = 6, .maxOperands = 2, .maxLiteralDigits = 2, .maxExponent = 4}, true},
   };
   constexpr int kPerCorpus = 1500;

@@ -363,15 +363,13 @@ void LiteralSeisu::ToText(std::string& text) const {
 }
 
 double LiteralSeisu::ToFloat() const {
-  static_assert(std::numeric_limits<long double>::digits == 64,
-                "each step is formed in the 80-bit extended format");
+  static_assert(std::numeric_limits<long double>::digits == 64, "each step is formed in the 80-bit extended format");
   // The smallest extended value that rounds to infinity as a double: the
   // largest double plus half its unit in the last place (a tie rounds to
   // the even neighbour, 2^1024).
   static const long double kFirstOverflow =
       static_cast<long double>(std::numeric_limits<double>::max()) +
-      std::ldexp(1.0L, std::numeric_limits<double>::max_exponent -
-                           std::numeric_limits<double>::digits - 1);
+      std::ldexp(1.0L, std::numeric_limits<double>::max_exponent - std::numeric_limits<double>::digits - 1);
   if (Len == 0) return 0.0;
   double r = Digits[Len];
   for (int i = Len - 1; i >= 1; --i) {

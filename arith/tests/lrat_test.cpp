@@ -40,9 +40,16 @@ TEST(TLoRational, Create) {
     std::string text;
   };
   const Case kCases[] = {
-      {0, 1, "0"},        {0, -5, "0"},         {-2, -4, "1/2"},          {3, -6, "-1/2"},
-      {6, 8, "3/4"},      {-7, 1, "-7"},        {kMin, 1, "-2147483648"}, {kMin, kMin, "1"},
-      {1, kMin, "-1/2147483648"}, {kMin, 2147483647, "-2147483648/2147483647"},
+      {0, 1, "0"},
+      {0, -5, "0"},
+      {-2, -4, "1/2"},
+      {3, -6, "-1/2"},
+      {6, 8, "3/4"},
+      {-7, 1, "-7"},
+      {kMin, 1, "-2147483648"},
+      {kMin, kMin, "1"},
+      {1, kMin, "-1/2147483648"},
+      {kMin, 2147483647, "-2147483648/2147483647"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.num << "/" << c.den);
@@ -86,13 +93,13 @@ TEST(TLoRational, ReadLiteral) {
       {"0/5;", "0", ";"},
       {"-0;", "0", ";"},
       {"-0.000;", "0", ";"},
-      {"- 5;", "-5", ";"},        // the number reader skips what stands before its digits
+      {"- 5;", "-5", ";"},  // the number reader skips what stands before its digits
       {"-x5;", "-5", ";"},
       {"1.5.5;", "3/2", ".5;"},
       {"1/2/3;", "1/2", "/3;"},
       {"3.25e;", "13/4", "e;"},
       {"5", std::string(msg::kEndOfStream), ""},  // met by the number reader: passes
-      {"5/", "5", ""},            // met after the integer part: ends the literal
+      {"5/", "5", ""},                            // met after the integer part: ends the literal
       {"5.", "5", ""},
       {"1.5", "3/2", ""},
       {"3/4", "3/4", ""},
@@ -146,8 +153,7 @@ struct ArithmeticCase {
 };
 
 void CheckArithmetic(const ArithmeticCase& c) {
-  SCOPED_TRACE(testing::Message() << c.a.ToText() << " op" << static_cast<int>(c.op) << " "
-                                  << c.b.ToText());
+  SCOPED_TRACE(testing::Message() << c.a.ToText() << " op" << static_cast<int>(c.op) << " " << c.b.ToText());
   TLoRational other = c.b;
   EXPECT_EQ(Outcome([&](TLoRational& r) { Apply(c.op, r, other); }, c.a), c.outcome);
   // The operand has its old value again, also after a failure.
@@ -223,8 +229,8 @@ TEST(TLoRational, Power) {
       {Rat("7"), Op::Power, Rat("1"), "7"},
       {Rat("1/2"), Op::Power, Rat("10"), "1/1024"},
       {Rat("-1"), Op::Power, Rat("-3"), "-1"},
-      {Rat("2"), Op::Power, Rat("4/2"), "4"},  // the exponent is already 2
-      {Rat("2"), Op::Power, OneOverZero(), "2"},     // a zero-denominator exponent passes; Num is used
+      {Rat("2"), Op::Power, Rat("4/2"), "4"},     // the exponent is already 2
+      {Rat("2"), Op::Power, OneOverZero(), "2"},  // a zero-denominator exponent passes; Num is used
       {Rat("2"), Op::Power, OneOverZero(-1), "1/2"},
       {OneOverZero(), Op::Power, Rat("0"), "1"},
       {OneOverZero(), Op::Power, Rat("2"), "1/0"},
@@ -249,15 +255,19 @@ TEST(TLoRational, Power) {
 
 // Each operation with self as its operand gives what it gives with a copy.
 TEST(TLoRational, SelfAsOperandGivesTheSameResultAsASeparateOperand) {
-  const std::string kValues[] = {"0", "1", "-1", "3/4", "-22/7", "2", "-3",
-                                 "1/" + PowerOfTen(300), Repeat('9', 400) + "/7"};
+  const std::string kValues[] = {
+      "0", "1", "-1", "3/4", "-22/7", "2", "-3", "1/" + PowerOfTen(300), Repeat('9', 400) + "/7"};
   for (const auto& v : kValues) {
     for (Op op : {Op::Add, Op::Subtract, Op::Multiply, Op::Divide, Op::Power}) {
       SCOPED_TRACE(v.substr(0, 20) + " op" + std::to_string(static_cast<int>(op)));
       if (op == Op::Divide && v == "0") continue;  // the evaluator refuses a zero divisor
       const TLoRational x = Rat(v);
-      EXPECT_EQ(Outcome([&](TLoRational& r) { Apply(op, r, r); }, x),
-                Outcome([&](TLoRational& r) { TLoRational copy = x; Apply(op, r, copy); }, x));
+      EXPECT_EQ(Outcome([&](TLoRational& r) { Apply(op, r, r); }, x), Outcome(
+                                                                          [&](TLoRational& r) {
+                                                                            TLoRational copy = x;
+                                                                            Apply(op, r, copy);
+                                                                          },
+                                                                          x));
     }
   }
 }

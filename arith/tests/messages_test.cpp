@@ -42,7 +42,8 @@ const Case kMessages[] = {
     {msg::kClipboardOpen, "クリップボードを開くことができません"},
     {msg::kInvalidCast, "Invalid class typecast"},
     {msg::kHelpNotFound, "ヘルプファイル %s が見つかりません"},
-    {msg::kHelpNoViewer, "ヘルプファイル %s を開くビューアがありません (xdg-utils パッケージとウェブブラウザを入れてください)"},
+    {msg::kHelpNoViewer,
+     "ヘルプファイル %s を開くビューアがありません (xdg-utils パッケージとウェブブラウザを入れてください)"},
     {msg::kUnknownError, "不明なエラーが起こりました"},
     {msg::kIoFileNotFound, "ファイルが見つかりません"},
     {msg::kIoBadFileName, "不正なファイル名です"},
@@ -53,7 +54,8 @@ const Case kMessages[] = {
     {msg::kIoNotNumeric, "入力値が数値ではありません"},
     {msg::kIoError, "I/O エラー (%d)"},
     {msg::kIoInputShrank, "入力ファイルが読み込み中に短くなりました"},
-    {msg::kLineTooLong, "1 行が長すぎます (上限 256 MiB)"},};
+    {msg::kLineTooLong, "1 行が長すぎます (上限 256 MiB)"},
+};
 
 TEST(Messages, DecodeToTheirReadableText) {
   for (const auto& c : kMessages) {
@@ -62,8 +64,6 @@ TEST(Messages, DecodeToTheirReadableText) {
   }
 }
 
-TEST(Messages, EllipsisIsTheTwoBytes8163) {
-  EXPECT_EQ(msg::kEllipsis, std::string_view("\x81\x63", 2));
-}
+TEST(Messages, EllipsisIsTheTwoBytes8163) { EXPECT_EQ(msg::kEllipsis, std::string_view("\x81\x63", 2)); }
 
 }  // namespace

@@ -192,9 +192,7 @@ TLoRational FromModel(const MRat& m) {
 
 mpq_class ToMpq(const MRat& m) { return mpq_class(m.sign * m.num, m.den); }
 
-std::string Describe(const MRat& m) {
-  return (m.sign < 0 ? "-" : "") + m.num.get_str() + "/" + m.den.get_str();
-}
+std::string Describe(const MRat& m) { return (m.sign < 0 ? "-" : "") + m.num.get_str() + "/" + m.den.get_str(); }
 
 std::string Describe(const TLoRational& r) {
   return (r.Sign < 0 ? "-" : "") + ToMpz(r.Num).get_str() + "/" + ToMpz(r.Den).get_str();
@@ -285,8 +283,7 @@ TEST(TSeisuAgainstGmp, Difference) {
     if (random.OneIn(3)) mb = ma - random.NaturalUpTo(Len100(ma));  // close operands
     if (mb < 0) mb = -mb;
     const TSeisu a = FromMpz(ma), b = FromMpz(mb);
-    const std::string expected =
-        ma >= mb ? mpz_class(ma - mb).get_str() : std::string(msg::kLongSubNegative);
+    const std::string expected = ma >= mb ? mpz_class(ma - mb).get_str() : std::string(msg::kLongSubNegative);
     ASSERT_EQ(Outcome([&](TSeisu& t) { t.Difference(a, b); }, TSeisu()), expected) << "case " << i;
     if (i % 4 == 0) {
       ASSERT_EQ(Outcome([&](TSeisu& x) { x.Difference(x, b); }, a), expected) << "case " << i;
@@ -304,8 +301,7 @@ TEST(TSeisuAgainstGmp, ProductAndMul) {
     const int la = random.Length(TSeisu::MaxDigits - 1);
     // Mostly products that fit, some just beyond the limit, a few zeros.
     const int room = TSeisu::MaxDigits - 1 - la;
-    const int lb = random.OneIn(5) ? random.Uniform(std::max(1, room), room + 3)
-                                    : random.Length(std::max(1, room));
+    const int lb = random.OneIn(5) ? random.Uniform(std::max(1, room), room + 3) : random.Length(std::max(1, room));
     const mpz_class ma = random.OneIn(50) ? mpz_class(0) : random.Natural(la);
     const mpz_class mb = random.Natural(std::min(lb, TSeisu::MaxDigits));
     const TSeisu a = FromMpz(ma), b = FromMpz(mb);
@@ -316,8 +312,7 @@ TEST(TSeisuAgainstGmp, ProductAndMul) {
       ASSERT_EQ(Outcome([&](TSeisu& x) { x.Mul(b); }, a), expected) << "case " << i;
     }
     if (i % 8 == 0 && la + la < TSeisu::MaxDigits + 2) {  // squaring in place
-      ASSERT_EQ(Outcome([&](TSeisu& x) { x.Mul(x); }, a), Expected([&] { return MProduct(ma, ma); }))
-          << "case " << i;
+      ASSERT_EQ(Outcome([&](TSeisu& x) { x.Mul(x); }, a), Expected([&] { return MProduct(ma, ma); })) << "case " << i;
     }
   }
   std::cout << "[  limits  ] " << failures << " cases failed at a capacity limit\n";
@@ -357,11 +352,9 @@ TEST(TSeisuAgainstGmp, DivMod) {
     } catch (const ModelFailure& f) {
       expected = f.message;
     }
-    ASSERT_EQ(DivOutcome([&](TSeisu& q, TSeisu& r) { q.DivMod(a, b, r); }, TSeisu(5)), expected)
-        << "case " << i;
+    ASSERT_EQ(DivOutcome([&](TSeisu& q, TSeisu& r) { q.DivMod(a, b, r); }, TSeisu(5)), expected) << "case " << i;
     if (i % 4 == 0) {  // the quotient into the dividend itself
-      ASSERT_EQ(DivOutcome([&](TSeisu& q, TSeisu& r) { q.DivMod(q, b, r); }, a), expected)
-          << "case " << i;
+      ASSERT_EQ(DivOutcome([&](TSeisu& q, TSeisu& r) { q.DivMod(q, b, r); }, a), expected) << "case " << i;
     }
   }
 }
@@ -437,7 +430,8 @@ TEST(TSeisuAgainstGmp, ReadAndWriteAtChunkAndLimbEdges) {
   std::vector<mpz_class> values;
   const mpz_class limit = PowerOf100(TSeisu::MaxDigits);
   for (mpz_class ten = 10; ten < limit; ten *= 10) {
-    for (const mpz_class& v : {mpz_class(ten - 1), ten, mpz_class(ten + 1), mpz_class(7 * ten + 3)}) values.push_back(v);
+    for (const mpz_class& v : {mpz_class(ten - 1), ten, mpz_class(ten + 1), mpz_class(7 * ten + 3)})
+      values.push_back(v);
   }
   for (mpz_class two = 2; two < limit; two *= 2) {
     for (const mpz_class& v : {mpz_class(two - 1), two, mpz_class(two + 1)}) values.push_back(v);
@@ -462,9 +456,15 @@ enum class RatOp { Add, Subtract, Multiply, Divide };
 MRat ModelApply(RatOp op, MRat self, MRat other) {
   switch (op) {
     case RatOp::Add: self.Add(other); break;
-    case RatOp::Subtract: other.sign = -other.sign; self.Add(other); break;
+    case RatOp::Subtract:
+      other.sign = -other.sign;
+      self.Add(other);
+      break;
     case RatOp::Multiply: self.Multiply(other); break;
-    case RatOp::Divide: other.Invert(); self.Multiply(other); break;
+    case RatOp::Divide:
+      other.Invert();
+      self.Multiply(other);
+      break;
   }
   return self;
 }
@@ -513,7 +513,7 @@ void CompareRationalOperation(RatOp op) {
     ASSERT_EQ(Describe(other), Describe(mb)) << "case " << i << ": the operand changed";
   }
   std::cout << "[  limits  ] " << failures << " cases failed at a capacity limit\n";
-  EXPECT_GT(failures, 0);            // the limits were reached
+  EXPECT_GT(failures, 0);                  // the limits were reached
   EXPECT_LT(failures, kGcdCases * 3 / 4);  // and most cases computed a value
 }
 

@@ -62,7 +62,8 @@ inline ::testing::AssertionResult WellFormed(const TSeisu& x) {
   if (size > TSeisu::MaxLimbs) return ::testing::AssertionFailure() << "Size " << size;
   if (size > 0 && TSeisuInternals::Limbs(x)[size - 1] == 0) return ::testing::AssertionFailure() << "leading zero limb";
   const std::size_t decimals = x.IsZero() ? 0 : x.ToText().size();
-  if (x.Len != (decimals + 1) / 2) return ::testing::AssertionFailure() << "Len " << x.Len << " for " << decimals << " decimal digits";
+  if (x.Len != (decimals + 1) / 2)
+    return ::testing::AssertionFailure() << "Len " << x.Len << " for " << decimals << " decimal digits";
   return ::testing::AssertionSuccess();
 }
 

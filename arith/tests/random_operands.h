@@ -29,7 +29,7 @@ constexpr bool DividendTooLarge(int la, int lb) { return la >= lb && lb >= 2 && 
 
 // The lengths where a failure starts: factors of about half the capacity,
 // sums and dividends at the whole.
-inline constexpr int kEdgeLengths[] = {1, 2, kMaxLen / 2 - 1, kMaxLen / 2, kMaxLen / 2 + 1,
+inline constexpr int kEdgeLengths[] = {1,           2,           kMaxLen / 2 - 1, kMaxLen / 2, kMaxLen / 2 + 1,
                                        kMaxLen - 2, kMaxLen - 1, kMaxLen};
 
 }  // namespace capacity

@@ -83,12 +83,9 @@ TEST_F(Requests, EvaluateToValueSetsTheValueOrLeavesIt) {
     bool ok;
     std::string_view text;  // the value's text afterwards, or the message
   } cases[] = {
-      {"1/2+1/3", true, "5/6"},
-      {"2 3", true, "2"},
-      {"0^-1", true, "1/0"},
-      {"1/(2-2)", false, msg::kZeroDenominator},
-      {"", false, msg::kNoNumber},
-      {"(1+2", false, msg::kParenMismatch},
+      {"1/2+1/3", true, "5/6"},    {"2 3", true, "2"},
+      {"0^-1", true, "1/0"},       {"1/(2-2)", false, msg::kZeroDenominator},
+      {"", false, msg::kNoNumber}, {"(1+2", false, msg::kParenMismatch},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);

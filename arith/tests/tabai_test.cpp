@@ -27,8 +27,7 @@ TEST(TSeisu, CreateAndSetValue) {
     int len;
     std::string text;
   };
-  const Case kCases[] = {
-      {0, 0, "0"}, {7, 1, "7"}, {100, 2, "100"}, {2147483647, 5, "2147483647"}};
+  const Case kCases[] = {{0, 0, "0"}, {7, 1, "7"}, {100, 2, "100"}, {2147483647, 5, "2147483647"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.v);
     TSeisu x(c.v);
@@ -58,9 +57,16 @@ TEST(TSeisu, Compare) {
     int result;
   };
   const Case kCases[] = {
-      {"100", "99", 0},  {"99", "100", 2},    {"1234", "1235", 2}, {"1235", "1234", 0},
-      {"5", "5", 1},     {"0", "0", 1},       {"0", "1", 2},       {"1", "0", 0},
-      {kLargest, kLargest, 1}, {kLargest, "1" + Repeat('9', 1001), 0},
+      {"100", "99", 0},
+      {"99", "100", 2},
+      {"1234", "1235", 2},
+      {"1235", "1234", 0},
+      {"5", "5", 1},
+      {"0", "0", 1},
+      {"0", "1", 2},
+      {"1", "0", 0},
+      {kLargest, kLargest, 1},
+      {kLargest, "1" + Repeat('9', 1001), 0},
       {"1" + Repeat('0', 999), "1" + Repeat('0', 998) + "1", 2},  // differs in the lowest digit
   };
   for (const auto& c : kCases) {
@@ -170,7 +176,7 @@ TEST(TSeisu, ProductAndMul) {
       {"123456789", "987654321", "121932631112635269"},
       {Repeat('9', 500), Repeat('9', 500), Repeat('9', 499) + "8" + Repeat('0', 499) + "1"},
       {PowerOfTen(499), PowerOfTen(499), PowerOfTen(998)},  // 250 x 250 digits
-      {"0", kLargest, "0"},  // a zero factor is accepted before the capacity test
+      {"0", kLargest, "0"},                                 // a zero factor is accepted before the capacity test
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.a.substr(0, 20) + " * " + c.b.substr(0, 20));
@@ -205,8 +211,12 @@ TEST(TSeisu, DivDigit) {
     int rem;
   };
   const Case kCases[] = {
-      {"0", 7, "0", 0},      {"6", 7, "0", 6},         {"100", 1, "100", 0},
-      {"100", 99, "1", 1},   {"12345", 7, "1763", 4},  {"9801", 99, "99", 0},
+      {"0", 7, "0", 0},
+      {"6", 7, "0", 6},
+      {"100", 1, "100", 0},
+      {"100", 99, "1", 1},
+      {"12345", 7, "1763", 4},
+      {"9801", 99, "99", 0},
       {kLargest, 99, "1" + Repeated("01", 500), 0},
   };
   for (const auto& c : kCases) {
@@ -248,7 +258,7 @@ TEST(TSeisu, DivMod) {
       {"5", "7", "0", "5"},
       {"0", "7", "0", "0"},
       {"0", "12345", "0", "0"},
-      {"12", "34", "0", "12"},           // same length, quotient 0
+      {"12", "34", "0", "12"},  // same length, quotient 0
       {"7", "7", "1", "0"},
       {"1234", "1234", "1", "0"},
       {"14", "7", "2", "0"},
@@ -256,11 +266,11 @@ TEST(TSeisu, DivMod) {
       {"999999", "1000", "999", "999"},
       {"10000", "9999", "1", "1"},
       {"99999999", "9999", "10001", "0"},
-      {"900", "226", "3", "222"},               // the correction lowers the trial digit
-      {"46977", "235", "199", "212"},           // trial digit 99 from equal top digits
-      {"63114", "211", "299", "25"},            // both
-      {"52966609", "66212", "799", "63221"},    // 99, then the add-back
-      {"43455164", "517331", "83", "516691"},   // correction, then the add-back
+      {"900", "226", "3", "222"},                     // the correction lowers the trial digit
+      {"46977", "235", "199", "212"},                 // trial digit 99 from equal top digits
+      {"63114", "211", "299", "25"},                  // both
+      {"52966609", "66212", "799", "63221"},          // 99, then the add-back
+      {"43455164", "517331", "83", "516691"},         // correction, then the add-back
       {kLargest, "7", Repeated("142857", 167), "0"},  // 501 digits by one digit
       {Repeat('9', 1000), "1" + Repeat('0', 499) + "1", Repeat('9', 500), "0"},  // 500 by 250 digits
       {Repeat('9', 1000), Repeat('9', 1000), "1", "0"},
@@ -288,8 +298,8 @@ TEST(TSeisu, Gcd) {
       {"1", "987654321", "1"},
       {"987654321", "987654321", "987654321"},
       {"123456789000", "123333332211", "123456789"},  // 123456789 * 1000 and * 999
-      {"308061521170129", "498454011879264", "1"},     // consecutive Fibonacci numbers
-      {kLargest, "9", "9"},                            // 501 digits with one digit
+      {"308061521170129", "498454011879264", "1"},    // consecutive Fibonacci numbers
+      {kLargest, "9", "9"},                           // 501 digits with one digit
       {"3", kLargest, "3"},
       {"0", kLargest, kLargest},
   };
@@ -340,16 +350,30 @@ TEST(TSeisu, SelfAsOperandGivesTheSameResultAsASeparateTarget) {
         {"x.Sum(x, x)", [&](TSeisu& x) { x.Sum(x, x); }, a, [&](TSeisu& t) { t.Sum(a, a); }},
         {"x.Add(x)", [&](TSeisu& x) { x.Add(x); }, b, [&](TSeisu& t) { t.Sum(b, b); }},
         {"x.Add(b)", [&](TSeisu& x) { x.Add(b); }, a, [&](TSeisu& t) { t.Sum(a, b); }},
-        {"x.Difference(x, b)", [&](TSeisu& x) { x.Difference(x, b); }, a,
-         [&](TSeisu& t) { t.Difference(a, b); }},
-        {"x.Difference(a, x)", [&](TSeisu& x) { x.Difference(a, x); }, b,
-         [&](TSeisu& t) { t.Difference(a, b); }},
+        {"x.Difference(x, b)", [&](TSeisu& x) { x.Difference(x, b); }, a, [&](TSeisu& t) { t.Difference(a, b); }},
+        {"x.Difference(a, x)", [&](TSeisu& x) { x.Difference(a, x); }, b, [&](TSeisu& t) { t.Difference(a, b); }},
         {"x.Mul(x)", [&](TSeisu& x) { x.Mul(x); }, b, [&](TSeisu& t) { t.Product(b, b); }},
         {"x.Mul(b)", [&](TSeisu& x) { x.Mul(b); }, a, [&](TSeisu& t) { t.Product(a, b); }},
-        {"x.DivDigit(x, 7)", [&](TSeisu& x) { std::uint8_t r; x.DivDigit(x, 7, r); }, a,
-         [&](TSeisu& t) { std::uint8_t r; t.DivDigit(a, 7, r); }},
-        {"q.DivMod(q, b, r)", [&](TSeisu& q) { TSeisu r; q.DivMod(q, b, r); }, a,
-         [&](TSeisu& t) { TSeisu r; t.DivMod(a, b, r); }},
+        {"x.DivDigit(x, 7)",
+         [&](TSeisu& x) {
+           std::uint8_t r;
+           x.DivDigit(x, 7, r);
+         },
+         a,
+         [&](TSeisu& t) {
+           std::uint8_t r;
+           t.DivDigit(a, 7, r);
+         }},
+        {"q.DivMod(q, b, r)",
+         [&](TSeisu& q) {
+           TSeisu r;
+           q.DivMod(q, b, r);
+         },
+         a,
+         [&](TSeisu& t) {
+           TSeisu r;
+           t.DivMod(a, b, r);
+         }},
         {"x.Gcd(x, b)", [&](TSeisu& x) { x.Gcd(x, b); }, a, [&](TSeisu& t) { t.Gcd(a, b); }},
         {"x.Gcd(a, x)", [&](TSeisu& x) { x.Gcd(a, x); }, b, [&](TSeisu& t) { t.Gcd(a, b); }},
         {"x.Assign(x)", [&](TSeisu& x) { x.Assign(x); }, a, [&](TSeisu& t) { t.Assign(a); }},
@@ -369,8 +393,8 @@ TEST(TSeisu, SelfAsOperandGivesTheSameResultAsASeparateTarget) {
 // Every capacity test at its boundary: the last case that fits and the
 // first that does not, each failure with its message.
 TEST(TSeisu, CapacityFailuresAtTheirBoundaries) {
-  const std::string k501TopNine = "9" + Repeat('0', 1000);   // 501 digits, top digit 9
-  const std::string k501TopTen = "10" + Repeat('0', 1000);   // 501 digits, top digit 10
+  const std::string k501TopNine = "9" + Repeat('0', 1000);  // 501 digits, top digit 9
+  const std::string k501TopTen = "10" + Repeat('0', 1000);  // 501 digits, top digit 10
   const std::string k500 = Repeat('9', 1000);
   const std::string k499 = Repeat('9', 998);
   struct Case {
@@ -381,77 +405,254 @@ TEST(TSeisu, CapacityFailuresAtTheirBoundaries) {
   const Case kCases[] = {
       {"Create(0)", [] { TSeisu x(0); }, kNoFailure},
       {"Create(-1)", [] { TSeisu x(-1); }, msg::kNegativeNumber},
-      {"SetValue(-1)", [] { TSeisu x; x.SetValue(-1); }, msg::kNegativeNumber},
+      {"SetValue(-1)",
+       [] {
+         TSeisu x;
+         x.SetValue(-1);
+       },
+       msg::kNegativeNumber},
 
-      {"500 nines + 1", [&] { TSeisu s; s.Sum(Nat(k500), TSeisu(1)); }, kNoFailure},
-      {"largest + 0", [&] { TSeisu s; s.Sum(Nat(kLargest), TSeisu(0)); }, kNoFailure},
-      {"largest + 1", [&] { TSeisu s; s.Sum(Nat(kLargest), TSeisu(1)); }, msg::kLongAddOverflow},
-      {"1 + largest", [&] { TSeisu s; s.Sum(TSeisu(1), Nat(kLargest)); }, msg::kLongAddOverflow},
-      {"x.Add(x), top digit 49",
-       [&] { TSeisu x = Nat("49" + Repeat('9', 1000)); x.Add(x); }, kNoFailure},
-      {"x.Add(x), top digit 50",
-       [&] { TSeisu x = Nat("50" + Repeat('0', 1000)); x.Add(x); }, msg::kLongAddOverflow},
-
-      {"5 - 7", [] { TSeisu d; d.Difference(TSeisu(5), TSeisu(7)); }, msg::kLongSubNegative},
-      {"7 - 7", [] { TSeisu d; d.Difference(TSeisu(7), TSeisu(7)); }, kNoFailure},
-
-      {"largest - 1, + 1", [&] { TSeisu x = Nat(kLargest.substr(0, 1001) + "8"); x.AddDigit(1); },
+      {"500 nines + 1",
+       [&] {
+         TSeisu s;
+         s.Sum(Nat(k500), TSeisu(1));
+       },
        kNoFailure},
-      {"largest + digit 1", [&] { TSeisu x = Nat(kLargest); x.AddDigit(1); }, msg::kDigitOverflow},
-      {"500 nines + digit 1", [&] { TSeisu x = Nat(k500); x.AddDigit(1); }, kNoFailure},
+      {"largest + 0",
+       [&] {
+         TSeisu s;
+         s.Sum(Nat(kLargest), TSeisu(0));
+       },
+       kNoFailure},
+      {"largest + 1",
+       [&] {
+         TSeisu s;
+         s.Sum(Nat(kLargest), TSeisu(1));
+       },
+       msg::kLongAddOverflow},
+      {"1 + largest",
+       [&] {
+         TSeisu s;
+         s.Sum(TSeisu(1), Nat(kLargest));
+       },
+       msg::kLongAddOverflow},
+      {"x.Add(x), top digit 49",
+       [&] {
+         TSeisu x = Nat("49" + Repeat('9', 1000));
+         x.Add(x);
+       },
+       kNoFailure},
+      {"x.Add(x), top digit 50",
+       [&] {
+         TSeisu x = Nat("50" + Repeat('0', 1000));
+         x.Add(x);
+       },
+       msg::kLongAddOverflow},
 
-      {"501 digits, top 9, x 10", [&] { TSeisu x = Nat(k501TopNine); x.MulDigit(10); }, kNoFailure},
-      {"501 digits, top 10, x 10", [&] { TSeisu x = Nat(k501TopTen); x.MulDigit(10); },
+      {"5 - 7",
+       [] {
+         TSeisu d;
+         d.Difference(TSeisu(5), TSeisu(7));
+       },
+       msg::kLongSubNegative},
+      {"7 - 7",
+       [] {
+         TSeisu d;
+         d.Difference(TSeisu(7), TSeisu(7));
+       },
+       kNoFailure},
+
+      {"largest - 1, + 1",
+       [&] {
+         TSeisu x = Nat(kLargest.substr(0, 1001) + "8");
+         x.AddDigit(1);
+       },
+       kNoFailure},
+      {"largest + digit 1",
+       [&] {
+         TSeisu x = Nat(kLargest);
+         x.AddDigit(1);
+       },
+       msg::kDigitOverflow},
+      {"500 nines + digit 1",
+       [&] {
+         TSeisu x = Nat(k500);
+         x.AddDigit(1);
+       },
+       kNoFailure},
+
+      {"501 digits, top 9, x 10",
+       [&] {
+         TSeisu x = Nat(k501TopNine);
+         x.MulDigit(10);
+       },
+       kNoFailure},
+      {"501 digits, top 10, x 10",
+       [&] {
+         TSeisu x = Nat(k501TopTen);
+         x.MulDigit(10);
+       },
        msg::kShortMulOverflow},
-      {"largest x 1", [&] { TSeisu x = Nat(kLargest); x.MulDigit(1); }, kNoFailure},
-      {"largest x 0", [&] { TSeisu x = Nat(kLargest); x.MulDigit(0); }, kNoFailure},
+      {"largest x 1",
+       [&] {
+         TSeisu x = Nat(kLargest);
+         x.MulDigit(1);
+       },
+       kNoFailure},
+      {"largest x 0",
+       [&] {
+         TSeisu x = Nat(kLargest);
+         x.MulDigit(0);
+       },
+       kNoFailure},
 
-      {"250 x 250 digits", [&] { TSeisu p; p.Product(Nat(PowerOfTen(499)), Nat(PowerOfTen(499))); },
+      {"250 x 250 digits",
+       [&] {
+         TSeisu p;
+         p.Product(Nat(PowerOfTen(499)), Nat(PowerOfTen(499)));
+       },
        kNoFailure},
       {"10^498 x 10^500 (250 x 251 digits)",
-       [&] { TSeisu p; p.Product(Nat(PowerOfTen(498)), Nat(PowerOfTen(500))); }, msg::kLongMulOverflow},
-      {"7 x 499 digits", [&] { TSeisu p; p.Product(TSeisu(7), Nat(k499)); }, kNoFailure},
-      {"1 x 500 digits", [&] { TSeisu p; p.Product(TSeisu(1), Nat(k500)); }, msg::kLongMulOverflow},
-      {"Mul, 1 x 500 digits", [&] { TSeisu x(1); x.Mul(Nat(k500)); }, msg::kLongMulOverflow},
-      {"AddProduct onto 499 digits", [&] { TSeisu x = Nat(k499); x.AddProduct(TSeisu(1), TSeisu(1)); },
+       [&] {
+         TSeisu p;
+         p.Product(Nat(PowerOfTen(498)), Nat(PowerOfTen(500)));
+       },
+       msg::kLongMulOverflow},
+      {"7 x 499 digits",
+       [&] {
+         TSeisu p;
+         p.Product(TSeisu(7), Nat(k499));
+       },
        kNoFailure},
-      {"AddProduct onto 500 digits", [&] { TSeisu x = Nat(k500); x.AddProduct(TSeisu(1), TSeisu(1)); },
+      {"1 x 500 digits",
+       [&] {
+         TSeisu p;
+         p.Product(TSeisu(1), Nat(k500));
+       },
+       msg::kLongMulOverflow},
+      {"Mul, 1 x 500 digits",
+       [&] {
+         TSeisu x(1);
+         x.Mul(Nat(k500));
+       },
+       msg::kLongMulOverflow},
+      {"AddProduct onto 499 digits",
+       [&] {
+         TSeisu x = Nat(k499);
+         x.AddProduct(TSeisu(1), TSeisu(1));
+       },
+       kNoFailure},
+      {"AddProduct onto 500 digits",
+       [&] {
+         TSeisu x = Nat(k500);
+         x.AddProduct(TSeisu(1), TSeisu(1));
+       },
        msg::kLongMulOverflow},
 
-      {"7 / 0", [] { TSeisu q, r; q.DivMod(TSeisu(7), TSeisu(0), r); }, msg::kDivideByZero},
-      {"0 / 0", [] { TSeisu q, r; q.DivMod(TSeisu(0), TSeisu(0), r); }, msg::kDivideByZero},
-      {"501 digits / 7", [&] { TSeisu q, r; q.DivMod(Nat(kLargest), TSeisu(7), r); }, kNoFailure},
-      {"501 digits / 99", [&] { TSeisu q, r; q.DivMod(Nat(kLargest), TSeisu(99), r); }, kNoFailure},
-      {"501 digits / 100", [&] { TSeisu q, r; q.DivMod(Nat(kLargest), TSeisu(100), r); },
+      {"7 / 0",
+       [] {
+         TSeisu q, r;
+         q.DivMod(TSeisu(7), TSeisu(0), r);
+       },
+       msg::kDivideByZero},
+      {"0 / 0",
+       [] {
+         TSeisu q, r;
+         q.DivMod(TSeisu(0), TSeisu(0), r);
+       },
+       msg::kDivideByZero},
+      {"501 digits / 7",
+       [&] {
+         TSeisu q, r;
+         q.DivMod(Nat(kLargest), TSeisu(7), r);
+       },
+       kNoFailure},
+      {"501 digits / 99",
+       [&] {
+         TSeisu q, r;
+         q.DivMod(Nat(kLargest), TSeisu(99), r);
+       },
+       kNoFailure},
+      {"501 digits / 100",
+       [&] {
+         TSeisu q, r;
+         q.DivMod(Nat(kLargest), TSeisu(100), r);
+       },
        msg::kDividendTooLarge},
-      {"501 digits / 12345", [&] { TSeisu q, r; q.DivMod(Nat(kLargest), TSeisu(12345), r); },
+      {"501 digits / 12345",
+       [&] {
+         TSeisu q, r;
+         q.DivMod(Nat(kLargest), TSeisu(12345), r);
+       },
        msg::kDividendTooLarge},
-      {"501 digits / itself", [&] { TSeisu q, r; q.DivMod(Nat(kLargest), Nat(kLargest), r); },
+      {"501 digits / itself",
+       [&] {
+         TSeisu q, r;
+         q.DivMod(Nat(kLargest), Nat(kLargest), r);
+       },
        msg::kDividendTooLarge},
-      {"500 digits / 12345", [&] { TSeisu q, r; q.DivMod(Nat(k500), TSeisu(12345), r); }, kNoFailure},
-      {"12345 / 501 digits", [&] { TSeisu q, r; q.DivMod(TSeisu(12345), Nat(kLargest), r); }, kNoFailure},
+      {"500 digits / 12345",
+       [&] {
+         TSeisu q, r;
+         q.DivMod(Nat(k500), TSeisu(12345), r);
+       },
+       kNoFailure},
+      {"12345 / 501 digits",
+       [&] {
+         TSeisu q, r;
+         q.DivMod(TSeisu(12345), Nat(kLargest), r);
+       },
+       kNoFailure},
 
-      {"gcd(501 digits, 99)", [&] { TSeisu g; g.Gcd(Nat(kLargest), TSeisu(99)); }, kNoFailure},
-      {"gcd(501 digits, 100)", [&] { TSeisu g; g.Gcd(Nat(kLargest), TSeisu(100)); },
+      {"gcd(501 digits, 99)",
+       [&] {
+         TSeisu g;
+         g.Gcd(Nat(kLargest), TSeisu(99));
+       },
+       kNoFailure},
+      {"gcd(501 digits, 100)",
+       [&] {
+         TSeisu g;
+         g.Gcd(Nat(kLargest), TSeisu(100));
+       },
        msg::kDividendTooLarge},
-      {"gcd(99, 501 digits)", [&] { TSeisu g; g.Gcd(TSeisu(99), Nat(kLargest)); }, kNoFailure},
-      {"gcd(100, 501 digits)", [&] { TSeisu g; g.Gcd(TSeisu(100), Nat(kLargest)); },
+      {"gcd(99, 501 digits)",
+       [&] {
+         TSeisu g;
+         g.Gcd(TSeisu(99), Nat(kLargest));
+       },
+       kNoFailure},
+      {"gcd(100, 501 digits)",
+       [&] {
+         TSeisu g;
+         g.Gcd(TSeisu(100), Nat(kLargest));
+       },
        msg::kDividendTooLarge},
-      {"gcd(500 digits, 12)", [&] { TSeisu g; g.Gcd(Nat(k500), TSeisu(12)); }, kNoFailure},
+      {"gcd(500 digits, 12)",
+       [&] {
+         TSeisu g;
+         g.Gcd(Nat(k500), TSeisu(12));
+       },
+       kNoFailure},
 
       {"read 1002 nines", [&] { Nat(kLargest); }, kNoFailure},
       {"read 1002 digits after zeros", [&] { Nat("0000" + kLargest); }, kNoFailure},
       {"read 1 and 1001 zeros", [&] { Nat(PowerOfTen(1001)); }, kNoFailure},
       {"read 1 and 1002 zeros", [&] { Nat(PowerOfTen(1002)); }, msg::kShortMulOverflow},
       {"read 12 at the end of the text",
-       [] { StringStream s("12"); TSeisu x; x.ReadFrom(s); }, msg::kEndOfStream},
+       [] {
+         StringStream s("12");
+         TSeisu x;
+         x.ReadFrom(s);
+       },
+       msg::kEndOfStream},
 
       {"ToFloat 10^308", [&] { Nat(PowerOfTen(308)).ToFloat(); }, kNoFailure},
       {"ToFloat 10^309", [&] { Nat(PowerOfTen(309)).ToFloat(); }, msg::kFloatOverflow},
-      {"ToFloat 1.79769313486231497...e308",
-       [&] { Nat("17976931348623149799999999999" + Repeat('0', 280)).ToFloat(); }, kNoFailure},
-      {"ToFloat 1.79769313486231498e308",
-       [&] { Nat("179769313486231498" + Repeat('0', 291)).ToFloat(); }, msg::kFloatOverflow},
+      {"ToFloat 1.79769313486231497...e308", [&] { Nat("17976931348623149799999999999" + Repeat('0', 280)).ToFloat(); },
+       kNoFailure},
+      {"ToFloat 1.79769313486231498e308", [&] { Nat("179769313486231498" + Repeat('0', 291)).ToFloat(); },
+       msg::kFloatOverflow},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -463,8 +664,7 @@ TEST(TSeisu, CapacityFailuresAtTheirBoundaries) {
 TEST(TSeisu, FailuresLeaveTheirPromisedValues) {
   const TSeisu largest = Nat(kLargest);
   TSeisu p(5);
-  EXPECT_EQ(FailureOf([&] { p.Product(Nat(PowerOfTen(498)), Nat(PowerOfTen(500))); }),
-            msg::kLongMulOverflow);
+  EXPECT_EQ(FailureOf([&] { p.Product(Nat(PowerOfTen(498)), Nat(PowerOfTen(500))); }), msg::kLongMulOverflow);
   EXPECT_TRUE(p.IsZero());
 
   TSeisu m = Nat(PowerOfTen(498));
@@ -488,18 +688,20 @@ TEST(TSeisu, FailuresLeaveTheirPromisedValues) {
 TEST(TSeisu, ReadFrom) {
   struct Case {
     std::string text;
-    std::string value;    // what self holds afterwards
+    std::string value;  // what self holds afterwards
     std::string_view failure;
-    std::string rest;     // what is left unread
+    std::string rest;  // what is left unread
   };
   const Case kCases[] = {
       {"abc 0012x;", "12", kNoFailure, "x;"},
       {"-5;", "5", kNoFailure, ";"},
       {"0;", "0", kNoFailure, ";"},
       {"000;", "0", kNoFailure, ";"},
-      {"\x82\xA0" "3/4;", "3", kNoFailure, "/4;"},  // a double-byte character is skipped
-      {"12", "12", msg::kEndOfStream, ""},           // the number is read, no Back
-      {"abc", "77", msg::kEndOfStream, ""},          // self untouched
+      {"\x82\xA0"
+       "3/4;",
+       "3", kNoFailure, "/4;"},              // a double-byte character is skipped
+      {"12", "12", msg::kEndOfStream, ""},   // the number is read, no Back
+      {"abc", "77", msg::kEndOfStream, ""},  // self untouched
       {"", "77", msg::kEndOfStream, ""},
       {kLargest + ";", kLargest, kNoFailure, ";"},
   };
@@ -534,7 +736,7 @@ TEST(TSeisu, ToTextWritesInnerDigitsAsTwoCharacters) {
     std::int32_t v;
     std::string text;
   };
-  const Case kCases[] = {{0, "0"},     {5, "5"},     {10, "10"},           {100, "100"},
+  const Case kCases[] = {{0, "0"},     {5, "5"},       {10, "10"},           {100, "100"},
                          {505, "505"}, {1010, "1010"}, {1000000, "1000000"}, {2147483647, "2147483647"}};
   for (const auto& c : kCases) EXPECT_EQ(TSeisu(c.v).ToText(), c.text);
   std::string out = "old text";

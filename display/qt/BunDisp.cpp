@@ -32,8 +32,7 @@ QImage MakeImage(qreal ratio) {
 
 }  // namespace
 
-TBunDisp::TBunDisp(QWidget* owner)
-    : QWidget(RequireForm(owner)), Image_(MakeImage(owner->devicePixelRatioF())) {
+TBunDisp::TBunDisp(QWidget* owner) : QWidget(RequireForm(owner)), Image_(MakeImage(owner->devicePixelRatioF())) {
   Canvas_ = std::make_unique<QtCanvas>(Image_);
   setFont(owner->font());
   Canvas_->AssignFont(owner->font(), owner->palette().color(QPalette::WindowText));

@@ -55,14 +55,12 @@ void RecordingCanvas::LineTo(std::int32_t x, std::int32_t y) {
   pen = {x, y};
 }
 
-void RecordingCanvas::Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                          std::int32_t x3, std::int32_t y3, std::int32_t x4, std::int32_t y4) {
+void RecordingCanvas::Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
+                          std::int32_t y3, std::int32_t x4, std::int32_t y4) {
   log.push_back("Arc" + Join({x1, y1, x2, y2, x3, y3, x4, y4}));
 }
 
-void RecordingCanvas::FillRect(const TRect& r) {
-  log.push_back("FillRect" + Join({r.Left, r.Top, r.Right, r.Bottom}));
-}
+void RecordingCanvas::FillRect(const TRect& r) { log.push_back("FillRect" + Join({r.Left, r.Top, r.Right, r.Bottom})); }
 
 void RecordingCanvas::SetPenColor(TColor color) { log.push_back("PenColor " + std::to_string(color)); }
 

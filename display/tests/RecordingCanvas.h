@@ -26,8 +26,8 @@ class RecordingCanvas : public TCanvas {
   void TextOut(std::int32_t x, std::int32_t y, std::string_view s) override;
   void MoveTo(std::int32_t x, std::int32_t y) override;
   void LineTo(std::int32_t x, std::int32_t y) override;
-  void Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
-           std::int32_t y3, std::int32_t x4, std::int32_t y4) override;
+  void Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3, std::int32_t y3,
+           std::int32_t x4, std::int32_t y4) override;
   void FillRect(const TRect& r) override;
   TPoint PenPos() const override { return pen; }
   std::int32_t FontSize() const override { return size; }

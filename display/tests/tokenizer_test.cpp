@@ -78,17 +78,26 @@ TEST(Tokenize, DoubleByteCharacters) {
       // あ: a double-byte character is one word.
       {"\x82\xA0+1;", "1: \x82\xA0, 1: +, 0: 1"},
       // タ is 0x83 0x5E: its trail byte is "^" and must not end the word.
-      {"\x83\x5E" "2;", "1: \x83\x5E" "2"},
+      {"\x83\x5E"
+       "2;",
+       "1: \x83\x5E"
+       "2"},
       {"2^\x83\x5E;", "0: 2, 1: ^, 1: \x83\x5E"},
       // The signs themselves, typed full width, are words too.
-      {"1\x81\x7B" "2;", "0: 1, 1: \x81\x7B" "2"},
+      {"1\x81\x7B"
+       "2;",
+       "0: 1, 1: \x81\x7B"
+       "2"},
       // 0xE0-0xEF are lead bytes: the "^" after 0xE0 is its trail byte.
       {"\xE0^2;", "1: \xE0^2"},
       {"\xEF^2;", "1: \xEF^2"},
       // 0xF0-0xFC are single characters: the "^" after them is judged on its own.
       {"\xF0^2;", "1: \xF0, 4: 2"},
       {"\xFC^2;", "1: \xFC, 4: 2"},
-      {"a\xF0" "b;", "1: a\xF0" "b"},
+      {"a\xF0"
+       "b;",
+       "1: a\xF0"
+       "b"},
       // 0x80 and 0xA0-0xDF (half-width kana) are single characters.
       {"\x80^2;", "1: \x80, 4: 2"},
       {"\xB1^2;", "1: \xB1, 4: 2"},
@@ -108,12 +117,12 @@ TEST(Tokenize, ReaderRunningOffTheEndFails) {
     std::string_view tokensBefore;  // what stays in the list
   };
   const Failure kCases[] = {
-      {"12", ""},                // digits: the "." test peeks past the end
+      {"12", ""},  // digits: the "." test peeks past the end
       {"1+23", "0: 1, 1: +"},
-      {"2^", "0: 2"},            // "^": the "(" test peeks past the end
-      {"2^(1", "0: 2"},          // an open group reads its closing character
-      {"x\x82", ""},             // a lead byte takes a trail byte that is not there
-      {"2^(\x82;", "0: 2"},      // the ";" taken as a trail byte leaves the group open
+      {"2^", "0: 2"},        // "^": the "(" test peeks past the end
+      {"2^(1", "0: 2"},      // an open group reads its closing character
+      {"x\x82", ""},         // a lead byte takes a trail byte that is not there
+      {"2^(\x82;", "0: 2"},  // the ";" taken as a trail byte leaves the group open
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);

@@ -18,9 +18,7 @@ constexpr std::int32_t kWide = 2000;
 struct Typeset {
   RecordingCanvas canvas;
   TBunDispCalc calc;
-  explicit Typeset(std::string_view text, std::int32_t right = kWide) {
-    calc.Draw(canvas, 0, 0, right, 48, text);
-  }
+  explicit Typeset(std::string_view text, std::int32_t right = kWide) { calc.Draw(canvas, 0, 0, right, 48, text); }
 };
 
 TEST(Typesetter, LinePositionsFollowTheLineHeight) {
@@ -65,10 +63,17 @@ TEST(Typesetter, ClearsTheGivenArea) {
 TEST(Typesetter, FractionThenSignAndInteger) {
   Typeset t("1/2+3;");
   EXPECT_EQ(t.canvas.log, (Log{
-                              "FillRect 0 0 2000 48", "MoveTo 2 0",
-                              "MoveTo 6 24", "PenColor 0", "PenWidth 1", "LineTo 17 24",
-                              "TextOut 9 9 1", "TextOut 9 26 2", "MoveTo 17 0",
-                              "TextOut 19 17 ＋", "TextOut 35 17 3",
+                              "FillRect 0 0 2000 48",
+                              "MoveTo 2 0",
+                              "MoveTo 6 24",
+                              "PenColor 0",
+                              "PenWidth 1",
+                              "LineTo 17 24",
+                              "TextOut 9 9 1",
+                              "TextOut 9 26 2",
+                              "MoveTo 17 0",
+                              "TextOut 19 17 ＋",
+                              "TextOut 35 17 3",
                           }));
 }
 
@@ -102,10 +107,15 @@ TEST(Typesetter, HalfTypedFractionHasABarOnly) {
 TEST(Typesetter, ParenthesesAsArcsWithRaisedExponent) {
   Typeset t("(1+2)^3;");
   EXPECT_EQ(t.canvas.log, (Log{
-                              "FillRect 0 0 2000 48", "MoveTo 2 0",
-                              "Arc 4 9 18 38 9 0 9 38", "MoveTo 9 38",
-                              "TextOut 11 17 1", "TextOut 20 17 ＋", "TextOut 36 17 2",
-                              "Arc 38 9 52 38 47 38 47 0", "MoveTo 52 38",
+                              "FillRect 0 0 2000 48",
+                              "MoveTo 2 0",
+                              "Arc 4 9 18 38 9 0 9 38",
+                              "MoveTo 9 38",
+                              "TextOut 11 17 1",
+                              "TextOut 20 17 ＋",
+                              "TextOut 36 17 2",
+                              "Arc 38 9 52 38 47 38 47 0",
+                              "MoveTo 52 38",
                               "TextOut 54 6 3 @6",
                           }));
   EXPECT_EQ(t.canvas.size, RecordingCanvas::kBaseSize);
@@ -144,11 +154,18 @@ TEST(Typesetter, ExponentLines) {
 TEST(Typesetter, SignsBecomeFullWidthOtherTextStays) {
   Typeset t("2^-1*3 /(4)x.5;");  // "3/" alone would start a fraction
   EXPECT_EQ(t.canvas.Drawn(), (Log{
-                                  "FillRect 0 0 2000 48", "TextOut 4 17 2", "TextOut 13 17 ^",
-                                  "TextOut 22 17 －", "TextOut 38 17 1", "TextOut 47 17 ×",
-                                  "TextOut 63 17 3", "TextOut 72 17 ÷",
-                                  "Arc 88 9 102 38 93 0 93 38", "TextOut 95 17 4",
-                                  "Arc 97 9 111 38 106 38 106 0", "TextOut 113 17 x.5",
+                                  "FillRect 0 0 2000 48",
+                                  "TextOut 4 17 2",
+                                  "TextOut 13 17 ^",
+                                  "TextOut 22 17 －",
+                                  "TextOut 38 17 1",
+                                  "TextOut 47 17 ×",
+                                  "TextOut 63 17 3",
+                                  "TextOut 72 17 ÷",
+                                  "Arc 88 9 102 38 93 0 93 38",
+                                  "TextOut 95 17 4",
+                                  "Arc 97 9 111 38 106 38 106 0",
+                                  "TextOut 113 17 x.5",
                               }));
 }
 

@@ -159,10 +159,13 @@ TEST_F(BuiltCatalogs, JapaneseKeepsTheCalculatorsMessagesAndEnglishTranslatesThe
 // A file error with the suggestion under it, as the window's box shows it:
 // each line in the user's language.
 TEST_F(BuiltCatalogs, TranslateEachLineOfAMessageWithAHintUnderIt) {
-  const std::string notFound = "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // ファイルが見つかりません
+  const std::string notFound =
+      "\x83t\x83@\x83"
+      "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // ファイルが見つかりません
   const std::string text = notFound + "\nto evaluate it as an expression, run: quotio -e '1+1'.";
   Use("ja_JP.UTF-8");
-  EXPECT_EQ(i18n::MessageTranslation(text), "ファイルが見つかりません\n式として計算するには、次を実行してください: quotio -e '1+1'.");
+  EXPECT_EQ(i18n::MessageTranslation(text),
+            "ファイルが見つかりません\n式として計算するには、次を実行してください: quotio -e '1+1'.");
   Use("en_US.UTF-8");
   EXPECT_EQ(i18n::MessageTranslation(text), "File not found\nto evaluate it as an expression, run: quotio -e '1+1'.");
   EXPECT_EQ(i18n::MessageTranslation("1/3\n2/3"), std::nullopt) << "no line is a message";
@@ -183,8 +186,7 @@ TEST_F(BuiltCatalogs, EnglishHasEveryMessageAndCaption) {
   std::vector<std::string> texts;
   const std::string messages = SourceFile("arith/Messages.h");
   const std::regex message(R"re(inline constexpr std::string_view k\w+ = .*;  // (.*))re");
-  for (std::sregex_iterator m(messages.begin(), messages.end(), message), end; m != end; ++m)
-    texts.push_back((*m)[1]);
+  for (std::sregex_iterator m(messages.begin(), messages.end(), message), end; m != end; ++m) texts.push_back((*m)[1]);
   ASSERT_GT(texts.size(), 30u);
   // The windows, with how many captions each has at least.
   const std::pair<const char*, std::size_t> windows[] = {{"app/Quotiol.cpp", 10},
@@ -239,9 +241,9 @@ TEST_F(BuiltCatalogs, JapaneseHasEveryCommandLineAndServiceText) {
   // The texts given to i18n::Text and i18n::Format (also over several
   // literals), and the service's Tr(u"…"_qs).
   const std::regex wrapped(R"re((?:i18n::(?:Text|Format)\(|Tr\(u)((?:"(?:[^"\\]|\\.)*"\s*)+))re");
-  for (const char* file : {"cli/CommandLine.cpp", "cli/CommandLineTool.cpp", "cli/WindowlessBatch.cpp",
-                           "cli/WindowPart.cpp", "app/main.cpp", "app/WindowMain.cpp", "app/CalculatorService.cpp",
-                           "linkprobe/main.cpp"}) {
+  for (const char* file :
+       {"cli/CommandLine.cpp", "cli/CommandLineTool.cpp", "cli/WindowlessBatch.cpp", "cli/WindowPart.cpp",
+        "app/main.cpp", "app/WindowMain.cpp", "app/CalculatorService.cpp", "linkprobe/main.cpp"}) {
     const std::string source = SourceFile(file);
     std::size_t found = 0;
     for (std::sregex_iterator m(source.begin(), source.end(), wrapped), end; m != end; ++m, ++found)

@@ -3,8 +3,8 @@
 // writes it as 書込み does.
 #include <QAccessible>
 #include <QApplication>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "ResultAnnouncement.h"
 #include "form_support.h"
@@ -18,9 +18,8 @@ class AccessForm : public testing::Test {
 };
 
 TEST_F(AccessForm, EveryControlHasANameAndTheStatusReadsAsItsText) {
-  for (QWidget* control : std::initializer_list<QWidget*>{form.Edit1, form.BtCalc, form.Btpoke, form.Bttai,
-                                                          form.Btfrac, form.Edit2, form.EdService, form.EdTopic,
-                                                          form.EdItem}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{form.Edit1, form.BtCalc, form.Btpoke, form.Bttai, form.Btfrac,
+                                                          form.Edit2, form.EdService, form.EdTopic, form.EdItem}) {
     SCOPED_TRACE(Utf8(control->objectName()));
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
     ASSERT_NE(access, nullptr);
@@ -64,8 +63,7 @@ TEST_F(AccessForm, EnterInTheExpressionWrites) {
 // What is said of an item's value: the blanks of its line end are not read.
 TEST(ResultAnnouncement, LeavesOutTheLineEnd) {
   const std::pair<QString, QString> cases[] = {
-      {u"5/6  "_qs, u"結果 5/6"_qs},
-      {u"数字がない  "_qs, u"結果 数字がない"_qs},
+      {u"5/6  "_qs, u"結果 5/6"_qs},   {u"数字がない  "_qs, u"結果 数字がない"_qs},
       {u"1  2  "_qs, u"結果 1  2"_qs},  // a line end inside stays as shown
       {u"  "_qs, u"結果 空"_qs},        // the fresh item: one empty line
       {u""_qs, u"結果 空"_qs},

@@ -35,16 +35,15 @@ TEST_F(UnconnectedForm, LayoutIsTheDesignScaledToTheScreen) {
     int left, top, width, height;
   };
   const Control kDesign[] = {
-      {form.Edit1, 16, 16, 193, 23},      {form.Label1, 16, 56, 81, 17},
-      {form.BtCalc, 104, 48, 105, 25},    {form.Btpoke, 104, 80, 105, 25},
-      {form.Bttai, 104, 112, 105, 25},    {form.Btfrac, 104, 144, 105, 25},
-      {form.Edit2, 16, 176, 193, 23},     {form.EdService, 16, 80, 73, 23},
-      {form.EdTopic, 16, 112, 73, 23},    {form.EdItem, 16, 144, 73, 23},
+      {form.Edit1, 16, 16, 193, 23},   {form.Label1, 16, 56, 81, 17},    {form.BtCalc, 104, 48, 105, 25},
+      {form.Btpoke, 104, 80, 105, 25}, {form.Bttai, 104, 112, 105, 25},  {form.Btfrac, 104, 144, 105, 25},
+      {form.Edit2, 16, 176, 193, 23},  {form.EdService, 16, 80, 73, 23}, {form.EdTopic, 16, 112, 73, 23},
+      {form.EdItem, 16, 144, 73, 23},
   };
   for (const auto& c : kDesign) {
     SCOPED_TRACE(Utf8(c.widget->objectName()));
-    EXPECT_EQ(c.widget->geometry(), QRect(AtDpi(c.left, dpi), AtDpi(c.top, dpi), AtDpi(c.width, dpi),
-                                          AtDpi(c.height, dpi)));
+    EXPECT_EQ(c.widget->geometry(),
+              QRect(AtDpi(c.left, dpi), AtDpi(c.top, dpi), AtDpi(c.width, dpi), AtDpi(c.height, dpi)));
   }
   if (dpi == 96) {
     EXPECT_EQ(form.Edit1->geometry(), QRect(13, 13, 154, 18));  // 16, 16, 193, 23 times 0.8

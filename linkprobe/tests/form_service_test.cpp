@@ -33,7 +33,9 @@ class ConnectedForm : public testing::Test {
     form = std::make_unique<TForm1>(dir.programFile());
   }
   // Waits until Edit1 shows `text`.
-  bool Shows(const QString& text) { return WaitFor([&] { return form->Edit1->text() == text; }); }
+  bool Shows(const QString& text) {
+    return WaitFor([&] { return form->Edit1->text() == text; });
+  }
 
   ProbeDir dir;
   std::unique_ptr<TForm1> form;

@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
-#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -84,8 +84,10 @@ class ProbeDir {
   void placeServer() const {
     QFile script(file(u"quotio"_qs));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nhere=$(dirname \"$0\")\necho $$ >> \"$here/started.pid\"\n"
-                 "env > \"$here/started.env\"\nexec \"" + QuotioCopy().toUtf8() + "\"\n");
+    script.write(
+        "#!/bin/sh\nhere=$(dirname \"$0\")\necho $$ >> \"$here/started.pid\"\n"
+        "env > \"$here/started.env\"\nexec \"" +
+        QuotioCopy().toUtf8() + "\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFile::ExeOwner);
   }

@@ -1,8 +1,8 @@
 // The program without a display: one line on standard error and status 1,
 // as quotio, rather than Qt's abort.
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 

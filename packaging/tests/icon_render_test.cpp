@@ -29,9 +29,9 @@ bool IsWhite(QRgb p) { return p == qRgba(255, 255, 255, 255); }
 bool IsKey(QRgb p) { return qAlpha(p) == 255 && qRed(p) <= 0x4a; }
 
 struct Bands {
-  int blended = 0;                   // glyph pixels that are neither white nor key
+  int blended = 0;                        // glyph pixels that are neither white nor key
   std::vector<std::pair<int, int>> rows;  // runs of rows holding white: first, last
-  std::vector<int> widths;           // white pixels in the widest row of each run
+  std::vector<int> widths;                // white pixels in the widest row of each run
 };
 
 // Looks inside the key's border, away from its rounded corners (smooth on

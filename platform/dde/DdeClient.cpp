@@ -1,12 +1,12 @@
 #include "DdeClient.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -55,8 +55,7 @@ bool NameHasOwner(const QDBusConnection& bus, const QString& name) {
 // server at the same moment so start one program between them, not two.
 class StartClaim {
  public:
-  StartClaim(const QDBusConnection& bus, const QString& serviceName)
-      : bus_(bus), name_(serviceName + u".start"_qs) {
+  StartClaim(const QDBusConnection& bus, const QString& serviceName) : bus_(bus), name_(serviceName + u".start"_qs) {
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus_.interface()->registerService(
         name_, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     held_ = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
@@ -103,8 +102,8 @@ bool TDdeClientConv::TryConnect(qint64 timeoutMs) {
   const QString name = Latin1(dde::BusNameForService(service_));
   const QString path = Latin1(dde::ObjectPathForTopic(topic_));
   if (name.isEmpty() || path.isEmpty()) return false;
-  const QDBusMessage call = QDBusMessage::createMethodCall(
-      name, path, QString::fromLatin1(dde::kConversationInterface), u"Connect"_qs);
+  const QDBusMessage call =
+      QDBusMessage::createMethodCall(name, path, QString::fromLatin1(dde::kConversationInterface), u"Connect"_qs);
   const QDBusMessage reply = dde::CallAndWait(bus_, call, static_cast<int>(std::max<qint64>(1, timeoutMs)));
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return false;
   const uint conversation = reply.arguments().front().toUInt();
@@ -119,8 +118,8 @@ bool TDdeClientConv::TryConnect(qint64 timeoutMs) {
 }
 
 bool TDdeClientConv::StartServer() {
-  const QString line = serviceApplication_.isEmpty() ? FromCp932(service_) + u' ' + FromCp932(topic_)
-                                                     : serviceApplication_;
+  const QString line =
+      serviceApplication_.isEmpty() ? FromCp932(service_) + u' ' + FromCp932(topic_) : serviceApplication_;
   QStringList words = QProcess::splitCommand(line);
   if (words.isEmpty()) return false;
   QProcess process;

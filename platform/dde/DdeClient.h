@@ -109,7 +109,6 @@ class TDdeClientConv : public QObject {
   void OnDisconnected(uint conversation);
 
  private:
-
   QDBusConnection bus_;
   QString serviceApplication_;
   std::string service_;

@@ -56,8 +56,8 @@ void FlowControl::Drop(std::map<QString, Flow>::iterator flow) {
 }
 
 void FlowControl::Ping(const QString& client) {
-  const QDBusMessage ping = QDBusMessage::createMethodCall(client, u"/"_qs, u"org.freedesktop.DBus.Peer"_qs,
-                                                           u"Ping"_qs);
+  const QDBusMessage ping =
+      QDBusMessage::createMethodCall(client, u"/"_qs, u"org.freedesktop.DBus.Peer"_qs, u"Ping"_qs);
   auto* answer = new QDBusPendingCallWatcher(bus_.asyncCall(ping, kPingTimeoutMs), thread_.context());
   QObject::connect(answer, &QDBusPendingCallWatcher::finished, answer, [this, answer, client] {
     PingAnswered(client, answer->reply());

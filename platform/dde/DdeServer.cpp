@@ -10,9 +10,9 @@
 
 #include "Clipboard.h"
 #include "Cp932.h"
+#include "DdeAdviseSender.h"
 #include "DdeData.h"
 #include "DdeNames.h"
-#include "DdeAdviseSender.h"
 #include "DdeServerIo.h"
 #include "DdeServerObjects.h"
 #include "DdeServiceThread.h"
@@ -29,8 +29,7 @@ QString Latin1(std::string_view ascii) {
 
 // ---- TDdeServer
 
-TDdeServer::TDdeServer(std::string service, QDBusConnection bus)
-    : service_(std::move(service)), bus_(std::move(bus)) {
+TDdeServer::TDdeServer(std::string service, QDBusConnection bus) : service_(std::move(service)), bus_(std::move(bus)) {
   current = this;
   qDBusRegisterMetaType<dde::NamePair>();
   qDBusRegisterMetaType<dde::NamePairs>();
@@ -192,7 +191,8 @@ void TDdeServerConv::PostAdvise(const TDdeServerItem& item) {
 }
 
 TDdeServerItem* TDdeServerConv::FindItem(std::string_view name) const {
-  const auto found = std::find_if(items_.begin(), items_.end(), [&](const TDdeServerItem* item) { return item->Name() == name; });
+  const auto found =
+      std::find_if(items_.begin(), items_.end(), [&](const TDdeServerItem* item) { return item->Name() == name; });
   return found == items_.end() ? nullptr : *found;
 }
 

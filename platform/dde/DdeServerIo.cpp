@@ -61,9 +61,7 @@ class IoThread {
   QObject* context() const { return context_; }
 
  private:
-  explicit IoThread(QThread* thread) : thread_(thread), context_(new QObject) {
-    context_->moveToThread(thread_);
-  }
+  explicit IoThread(QThread* thread) : thread_(thread), context_(new QObject) { context_->moveToThread(thread_); }
 
   QThread* thread_;
   QObject* context_;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Cp932.h"
+#include "DdeAdviseSender.h"
 #include "DdeData.h"
 #include "DdeNames.h"
-#include "DdeAdviseSender.h"
 #include "DdeServer.h"
 #include "ErrorBox.h"
 
@@ -68,8 +68,8 @@ void TopicObject::DropClient(const QString& client) {
 void TopicObject::SendTo(const QString& client, const char* signal, const QList<QVariant>& arguments,
                          qsizetype dataBytes) {
   if (!server_.MaySend(client, kMessageOverheadBytes + dataBytes)) return;
-  QDBusMessage message = QDBusMessage::createTargetedSignal(client, path_, kConversationInterface,
-                                                            QString::fromLatin1(signal));
+  QDBusMessage message =
+      QDBusMessage::createTargetedSignal(client, path_, kConversationInterface, QString::fromLatin1(signal));
   message.setArguments(arguments);
   server_.bus_.send(message);
 }

@@ -38,8 +38,8 @@ class ServiceThread {
 
  private:
   std::unique_ptr<QThread> thread_;
-  QObject* context_;     // deleted on the thread, at its end
-  QTimer* releaseTimer_; // a child of context_
+  QObject* context_;      // deleted on the thread, at its end
+  QTimer* releaseTimer_;  // a child of context_
   mutable std::atomic<bool> releaseAsked_ = false;
 };
 

@@ -15,8 +15,7 @@ inline constexpr int kTransactionTimeoutMs = 1000;
 // Sends `call` on `bus` and returns its reply: a method return, or an error
 // message when the call fails, is refused, or finds no reply within
 // `timeoutMs`. Processes events while it waits.
-QDBusMessage CallAndWait(const QDBusConnection& bus, const QDBusMessage& call,
-                         int timeoutMs = kTransactionTimeoutMs);
+QDBusMessage CallAndWait(const QDBusConnection& bus, const QDBusMessage& call, int timeoutMs = kTransactionTimeoutMs);
 
 // Waits, processing events, for the reply of a call already sent (a proxy's
 // pending reply, say): a method return, or an error message when the call

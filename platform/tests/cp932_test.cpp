@@ -17,15 +17,10 @@ struct Pair {
 // windows-31j, not plain Shift_JIS: "－" is U+FF0D (Shift_JIS has U+2212) and
 // "～" is U+FF5E (Shift_JIS has U+301C).
 const Pair kPairs[] = {
-    {"×", "\x81\x7E"},
-    {"÷", "\x81\x80"},
-    {"－", "\x81\x7C"},
-    {"＋", "\x81\x7B"},
-    {"～", "\x81\x60"},
-    {"数字がない", "\x90\x94\x8E\x9A\x82\xAA\x82\xC8\x82\xA2"},
+    {"×", "\x81\x7E"},      {"÷", "\x81\x80"},  {"－", "\x81\x7C"},
+    {"＋", "\x81\x7B"},     {"～", "\x81\x60"}, {"数字がない", "\x90\x94\x8E\x9A\x82\xAA\x82\xC8\x82\xA2"},
     {"ｱｲ", "\xB1\xB2"},  // half-width katakana: one byte each
-    {"1/2+1/3", "1/2+1/3"},
-    {"", ""},
+    {"1/2+1/3", "1/2+1/3"}, {"", ""},
 };
 
 TEST(Cp932, RoundTripsJapaneseTextAndTheFullWidthSigns) {
@@ -38,9 +33,13 @@ TEST(Cp932, RoundTripsJapaneseTextAndTheFullWidthSigns) {
 
 TEST(Cp932, UnrepresentableAndUndecodableTextIsReplacedNotDropped) {
   EXPECT_EQ(ToCp932(u"a€b😀c"_qs), "a?b?c");
-  EXPECT_EQ(FromCp932("a\x82").toStdString(), "a\uFFFD");     // lead byte at the end
-  EXPECT_EQ(FromCp932("\xA0z").toStdString(), "\uFFFDz");     // not a CP932 byte
-  EXPECT_EQ(FromCp932(std::string("1\0" "2", 3)).size(), 3);  // a zero byte is a character
+  EXPECT_EQ(FromCp932("a\x82").toStdString(), "a\uFFFD");  // lead byte at the end
+  EXPECT_EQ(FromCp932("\xA0z").toStdString(), "\uFFFDz");  // not a CP932 byte
+  EXPECT_EQ(FromCp932(std::string("1\0"
+                                  "2",
+                                  3))
+                .size(),
+            3);  // a zero byte is a character
 }
 
 TEST(Cp932, PrefixNeverEndsInsideADoubleByteCharacter) {
@@ -80,17 +79,22 @@ TEST(Cp932, EnteredTextEndsAtTheFirstLineBreakAndTheLimit) {
       {"1+2", "1+2"},
       {"", ""},
       {n(999, "1") + "2", n(999, "1")},
-      {n(997, "1") + a, n(997, "1") + a},         // 999 bytes exactly
-      {n(998, "1") + a + a, n(998, "1")},         // "あ" would be bytes 999 and 1000
-      {n(600, times), n(499, times)},             // double-byte characters only
-      {n(1200, kana), n(999, kana)},              // single-byte katakana
+      {n(997, "1") + a, n(997, "1") + a},  // 999 bytes exactly
+      {n(998, "1") + a + a, n(998, "1")},  // "あ" would be bytes 999 and 1000
+      {n(600, times), n(499, times)},      // double-byte characters only
+      {n(1200, kana), n(999, kana)},       // single-byte katakana
       {"1+2\n3+4\n5", "1+2"},
       {"1+2\r\n", "1+2"},
       {"7\r8", "7"},
       {"\n1", ""},
-      {n(1200, "4") + "\n5", n(999, "4")},       // the limit before the break
-      {"\x82\x51\n\x82\x52", "\x82\x51"},  // "２", a break, "３"
-      {std::string("1\0" "2\n3", 5), std::string("1\0" "2", 3)},  // a zero byte is text
+      {n(1200, "4") + "\n5", n(999, "4")},  // the limit before the break
+      {"\x82\x51\n\x82\x52", "\x82\x51"},   // "２", a break, "３"
+      {std::string("1\0"
+                   "2\n3",
+                   5),
+       std::string("1\0"
+                   "2",
+                   3)},  // a zero byte is text
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 20));

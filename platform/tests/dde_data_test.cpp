@@ -52,7 +52,8 @@ TEST(DdeData, CfTextFromLinesAndBack) {
     for (auto& line : lines) {
       line.resize(random() % 6);
       for (char& c : line) {
-        do c = static_cast<char>(random()); while (c == '\0' || c == '\r' || c == '\n');
+        do c = static_cast<char>(random());
+        while (c == '\0' || c == '\r' || c == '\n');
       }
     }
     ASSERT_EQ(LinesFromCfText(CfTextFromLines(lines)), lines);

@@ -132,16 +132,19 @@ TEST_F(DdeLayer, TransactionsTheServerRefuses) {
       {"stop without a loop", bus, "AdviseStop", {conversation, u"QTIO"_qs, 1u}, dde::kErrorNotProcessed},
       {"poke in another format", bus, "Poke", {conversation, u"QTIO"_qs, 13u, poke}, dde::kErrorNotProcessed},
       {"poke into qtio", bus, "Poke", {conversation, u"qtio"_qs, 1u, poke}, dde::kErrorNotProcessed},
-      {"poke over 1 MiB", bus, "Poke",
-       {conversation, u"QTIO"_qs, 1u, QByteArray(kMaxTransactionBytes + 1, 'x')}, dde::kErrorNotProcessed},
-      {"execute over 1 MiB", bus, "Execute", {conversation, QByteArray(kMaxTransactionBytes + 1, 'x')},
+      {"poke over 1 MiB",
+       bus,
+       "Poke",
+       {conversation, u"QTIO"_qs, 1u, QByteArray(kMaxTransactionBytes + 1, 'x')},
        dde::kErrorNotProcessed},
-      {"another client's conversation", other, "Poke", {conversation, u"QTIO"_qs, 1u, poke},
-       dde::kErrorNoConversation},
-      {"a conversation never opened", bus, "Request", {conversation + 100, u"QTIO"_qs, 1u},
-       dde::kErrorNoConversation},
-      {"advise without a conversation", bus, "AdviseStart", {0u, u"QTIO"_qs, 1u, false},
-       dde::kErrorNoConversation},
+      {"execute over 1 MiB",
+       bus,
+       "Execute",
+       {conversation, QByteArray(kMaxTransactionBytes + 1, 'x')},
+       dde::kErrorNotProcessed},
+      {"another client's conversation", other, "Poke", {conversation, u"QTIO"_qs, 1u, poke}, dde::kErrorNoConversation},
+      {"a conversation never opened", bus, "Request", {conversation + 100, u"QTIO"_qs, 1u}, dde::kErrorNoConversation},
+      {"advise without a conversation", bus, "AdviseStart", {0u, u"QTIO"_qs, 1u, false}, dde::kErrorNoConversation},
       {"stop without a conversation", bus, "AdviseStop", {0u, u"QTIO"_qs, 1u}, dde::kErrorNoConversation},
       {"disconnect without a conversation", bus, "Disconnect", {0u}, dde::kErrorNoConversation},
   };
@@ -159,8 +162,7 @@ TEST_F(DdeLayer, TransactionsTheServerRefuses) {
 
   // Exactly 1 MiB is still processed.
   std::string big(kMaxTransactionBytes - 1, '7');
-  EXPECT_EQ(Raw(bus, "Poke", {conversation, u"QTIO"_qs, 1u, Bytes(big + '\0')}).type(),
-            QDBusMessage::ReplyMessage);
+  EXPECT_EQ(Raw(bus, "Poke", {conversation, u"QTIO"_qs, 1u, Bytes(big + '\0')}).type(), QDBusMessage::ReplyMessage);
   EXPECT_EQ(item.Text(), big);
 }
 
@@ -199,8 +201,7 @@ TEST_F(DdeLayer, AdviseReachesOnlyTheLoopsOnTheItem) {
   const uint hotConversation = Connect(hotBus), warmConversation = Connect(warmBus);
   Connect(idleBus);
   ASSERT_EQ(Raw(hotBus, "AdviseStart", {hotConversation, u"QTIO"_qs, 1u, true}).type(), QDBusMessage::ReplyMessage);
-  ASSERT_EQ(Raw(warmBus, "AdviseStart", {warmConversation, u"QTIO"_qs, 1u, false}).type(),
-            QDBusMessage::ReplyMessage);
+  ASSERT_EQ(Raw(warmBus, "AdviseStart", {warmConversation, u"QTIO"_qs, 1u, false}).type(), QDBusMessage::ReplyMessage);
 
   item.SetLines({"1+1", "2+2"});
   QTRY_COMPARE_WITH_TIMEOUT(hot.received.size() + warm.received.size(), 2u, 2000);

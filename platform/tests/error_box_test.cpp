@@ -18,14 +18,10 @@ TEST(ErrorBox, FullStopAfterALastCharacterAboveTheDot) {
   const struct {
     std::string message, text;
   } cases[] = {
-      {"", ""},
-      {"end of stream", "end of stream."},
-      {"done.", "done."},
-      {"a-", "a-"},   // '-' sorts below '.'
-      {"(", "("},
-      {"a/", "a/."},  // '/' sorts above '.'
-      {"1", "1."},
-      {std::string(msg::kNoNumber), std::string(msg::kNoNumber) + "."},  // double-byte: above
+      {"", ""},           {"end of stream", "end of stream."},
+      {"done.", "done."}, {"a-", "a-"},                                                      // '-' sorts below '.'
+      {"(", "("},         {"a/", "a/."},                                                     // '/' sorts above '.'
+      {"1", "1."},        {std::string(msg::kNoNumber), std::string(msg::kNoNumber) + "."},  // double-byte: above
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.text) << c.message;
 }

@@ -33,16 +33,17 @@ class IniFileTest : public testing::Test {
 };
 
 TEST_F(IniFileTest, ReadsIntegersAndFallsBackToTheDefault) {
-  write("; comment\n[Other]\ntop=1\n[FORM]\n top = 12 \nleft=-7\r\nWIDTH=+30\nheight=1.5\nbig=99999999999\n"
-        "empty=\nx=12abc\n[Form]\nlate=4\n");
+  write(
+      "; comment\n[Other]\ntop=1\n[FORM]\n top = 12 \nleft=-7\r\nWIDTH=+30\nheight=1.5\nbig=99999999999\n"
+      "empty=\nx=12abc\n[Form]\nlate=4\n");
   const TIniFile ini(path());
   const struct {
     const char *section, *key;
     int value;
   } cases[] = {
-      {"FORM", "top", 12},    {"FORM", "left", -7},   {"form", "width", 30},  {"FORM", "height", -1},
-      {"FORM", "big", -1},    {"FORM", "empty", -1},  {"FORM", "x", -1},      {"FORM", "missing", -1},
-      {"Other", "top", 1},    {"None", "top", -1},    {"FORM", "late", 4},
+      {"FORM", "top", 12}, {"FORM", "left", -7},  {"form", "width", 30}, {"FORM", "height", -1},
+      {"FORM", "big", -1}, {"FORM", "empty", -1}, {"FORM", "x", -1},     {"FORM", "missing", -1},
+      {"Other", "top", 1}, {"None", "top", -1},   {"FORM", "late", 4},
   };
   for (const auto& c : cases) EXPECT_EQ(ini.ReadInteger(c.section, c.key, -1), c.value) << c.section << "/" << c.key;
   EXPECT_EQ(TIniFile(dir.filePath("absent.ini")).ReadInteger("FORM", "top", 5), 5);
@@ -126,7 +127,8 @@ TEST_F(IniFileTest, AFullDiskLeavesTheOldFileWholeAndIsReported) {
 
   const QString settings = mountPoint + u"/quotio.ini"_qs;
   QByteArray old = "; kept\n[Recent]\nfile=a.txt\n\n[FORM]\ntop=1\nleft=2\nwidth=300\nheight=163\n";
-  for (int i = 0; i < 200; ++i) old += "; a comment that fills the file a little more, line " + QByteArray::number(i) + "\n";
+  for (int i = 0; i < 200; ++i)
+    old += "; a comment that fills the file a little more, line " + QByteArray::number(i) + "\n";
   {
     QFile file(settings);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

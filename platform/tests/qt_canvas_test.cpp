@@ -106,8 +106,8 @@ TEST(QtCanvas, ArcRunsCounterclockwiseOnTheScreen) {
 TEST(QtCanvas, ParenthesisArcs) {
   Surface s;
   s.canvas->Arc(4, 9, 18, 38, 9, 0, 9, 38);  // "("
-  EXPECT_TRUE(s.AnyInk(4, 22, 6, 26));      // the leftmost point
-  EXPECT_FALSE(s.AnyInk(12, 0, 200, 100));  // nothing right of the centre
+  EXPECT_TRUE(s.AnyInk(4, 22, 6, 26));       // the leftmost point
+  EXPECT_FALSE(s.AnyInk(12, 0, 200, 100));   // nothing right of the centre
   EXPECT_FALSE(s.AnyInk(0, 0, 200, 9));
   EXPECT_FALSE(s.AnyInk(0, 38, 200, 100));
   EXPECT_FALSE(s.AnyInk(0, 0, 4, 100));
@@ -201,9 +201,7 @@ TEST(Fonts, MsFacesResolveToIpaFonts) {
     const char* face;
     const char* family;
   };
-  const Case kCases[] = {{"ＭＳ ゴシック", "IPAGothic"},
-                         {"ＭＳ 明朝", "IPAMincho"},
-                         {"ＭＳ Ｐゴシック", "IPAPGothic"}};
+  const Case kCases[] = {{"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ 明朝", "IPAMincho"}, {"ＭＳ Ｐゴシック", "IPAPGothic"}};
   // A family's name as Qt reports it is in the locale's language where the
   // font has one ("IPAゴシック" in Japanese): compared with what the family's
   // own name gives, in the same locale.

@@ -7,12 +7,12 @@
 #include <QByteArray>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMetaType>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QList>
 #include <QMap>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <string>
 #include <string_view>
@@ -70,9 +70,9 @@ inline QDBusMessage Raw(const QDBusConnection& bus, const char* method, const QL
 // An invalid `argument` is none.
 inline QDBusMessage BusDaemonCall(const char* method, const QVariant& argument,
                                   const char* interface = "org.freedesktop.DBus") {
-  QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                     QStringLiteral("/org/freedesktop/DBus"),
-                                                     QString::fromLatin1(interface), QString::fromLatin1(method));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                     QString::fromLatin1(interface), QString::fromLatin1(method));
   if (argument.isValid()) call << argument;
   return dde::CallAndWait(QDBusConnection::sessionBus(), call, 5000);
 }

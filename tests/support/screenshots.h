@@ -11,8 +11,8 @@
 
 inline QString ScreenshotPath(const QString& name) {
   // Not the run's own temporary folder, which goes when the run ends.
-  const QString folder = QDir(qEnvironmentVariable(kLastingTempVariable, QDir::tempPath()))
-                             .filePath(QStringLiteral("quotio-screenshots"));
+  const QString folder =
+      QDir(qEnvironmentVariable(kLastingTempVariable, QDir::tempPath())).filePath(QStringLiteral("quotio-screenshots"));
   QDir().mkpath(folder);
   return QDir(folder).filePath(name);
 }

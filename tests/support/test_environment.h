@@ -22,8 +22,8 @@ inline constexpr char kJapaneseLocale[] = "ja_JP.UTF-8";
 // What a started process takes over from the test program: where programs
 // are, the test's private bus, the run's temporary folder, and the options of
 // the sanitizers a build runs under.
-inline constexpr const char* kPassedOn[] = {"PATH",         "DBUS_SESSION_BUS_ADDRESS", "TMPDIR",
-                                            "ASAN_OPTIONS", "UBSAN_OPTIONS",            "LSAN_OPTIONS"};
+inline constexpr const char* kPassedOn[] = {
+    "PATH", "DBUS_SESSION_BUS_ADDRESS", "TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
 
 // Set in every environment ForProcess makes: a test program started with it
 // (a helper a test runs, this program again) has its environment from its
@@ -50,8 +50,7 @@ inline QProcessEnvironment ForProcess(const QString& home, const char* locale = 
   const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
   QProcessEnvironment env;
   for (const char* name : kPassedOn) {
-    if (inherited.contains(QLatin1String(name)))
-      env.insert(QLatin1String(name), inherited.value(QLatin1String(name)));
+    if (inherited.contains(QLatin1String(name))) env.insert(QLatin1String(name), inherited.value(QLatin1String(name)));
   }
   env.insert(QStringLiteral("LANG"), QLatin1String(locale));
   env.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QPixmap>
 #include <QTest>
-#include <QtMath>
 #include <QWidget>
+#include <QtMath>
 #include <memory>
 #include <vector>
 
@@ -15,8 +15,8 @@
 #include "Fonts.h"
 #include "Messages.h"
 #include "QtCanvas.h"
-#include "screenshots.h"
 #include "Stream.h"
+#include "screenshots.h"
 
 namespace {
 
@@ -45,14 +45,16 @@ std::unique_ptr<QWidget> MakeForm(int pixelSize = 14) {
 // the test knows where to look for their pixels.
 class PlanCanvas : public TCanvas {
  public:
-  struct Bar { int x0, x1, y; };
-  struct Box { int left, top, right, bottom; };
+  struct Bar {
+    int x0, x1, y;
+  };
+  struct Box {
+    int left, top, right, bottom;
+  };
   std::vector<Bar> bars;
   std::vector<Box> arcs;
 
-  explicit PlanCanvas(const QFont& font) : image_(1, 1, QImage::Format_RGB32), real_(image_) {
-    real_.AssignFont(font);
-  }
+  explicit PlanCanvas(const QFont& font) : image_(1, 1, QImage::Format_RGB32), real_(image_) { real_.AssignFont(font); }
   std::int32_t TextHeight(std::string_view s) override { return real_.TextHeight(s); }
   std::int32_t TextWidth(std::string_view s) override { return real_.TextWidth(s); }
   void TextOut(std::int32_t x, std::int32_t y, std::string_view s) override { pen_ = {x + TextWidth(s), y}; }
@@ -61,8 +63,8 @@ class PlanCanvas : public TCanvas {
     bars.push_back({pen_.x, x, y});
     pen_ = {x, y};
   }
-  void Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t, std::int32_t,
-           std::int32_t, std::int32_t) override {
+  void Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t, std::int32_t, std::int32_t,
+           std::int32_t) override {
     arcs.push_back({x1, y1, x2, y2});
   }
   void FillRect(const TRect&) override {}
@@ -147,13 +149,12 @@ TEST(TBunDisp, FormulaPixels) {
   EXPECT_EQ(open.right - open.left, h);
   EXPECT_TRUE(AnyInk(image, open.left, middle - 2, open.left + 2, middle + 3));
   EXPECT_TRUE(AnyInk(image, close.right - 2, middle - 2, close.right, middle + 3));
-  EXPECT_TRUE(AnyInk(image, open.left + 3, open.top, open.left + h / 2, open.top + 3));       // upper end
+  EXPECT_TRUE(AnyInk(image, open.left + 3, open.top, open.left + h / 2, open.top + 3));        // upper end
   EXPECT_TRUE(AnyInk(image, open.left + 3, open.bottom - 3, open.left + h / 2, open.bottom));  // lower end
   EXPECT_FALSE(AnyInk(image, 0, open.bottom, 2000, disp.height()));  // nothing below the arcs' boxes
 
   // The raised exponent lies above the text line, right of ")".
-  EXPECT_TRUE(AnyInk(image, close.right, disp.Calc().RaisedExponentLine(), close.right + 12,
-                     disp.Calc().TextLine()));
+  EXPECT_TRUE(AnyInk(image, close.right, disp.Calc().RaisedExponentLine(), close.right + 12, disp.Calc().TextLine()));
   // The strip ends after the exponent.
   EXPECT_FALSE(AnyInk(image, close.right + 14, 0, 2000, disp.height()));
 
@@ -265,8 +266,9 @@ TEST(TBunDisp, FormulaAtDevicePixelRatios) {
     const int middle = (open.top + open.bottom) / 2;
     EXPECT_TRUE(AnyInk(image, qFloor(open.left * ratio), qFloor((middle - 2) * ratio), qCeil((open.left + 2) * ratio),
                        qCeil((middle + 3) * ratio)));
-    SavePng(image.copy(0, 0, qCeil(400 * ratio), qCeil(height * ratio)),
-            ratio == 1.0 ? "display_ratio_1.png" : ratio == 1.5 ? "display_ratio_1_5.png" : "display_ratio_2.png");
+    SavePng(image.copy(0, 0, qCeil(400 * ratio), qCeil(height * ratio)), ratio == 1.0   ? "display_ratio_1.png"
+                                                                         : ratio == 1.5 ? "display_ratio_1_5.png"
+                                                                                        : "display_ratio_2.png");
   }
 }
 

@@ -37,6 +37,7 @@
 #include "DdeServer.h"
 #include "DdeWait.h"
 #include "dde_test_client.h"
+#include "process_stats.h"
 #include "program_server.h"
 #include "raw_bus_client.h"
 #include "test_environment.h"
@@ -75,22 +76,9 @@ QProcessEnvironment MeasuredEnvironment(const batch_test::TempDir& home) {
 }
 
 // The anonymous resident memory of a process in KiB, or -1.
-long RssAnonKiB(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("RssAnon:")) return line.mid(8).trimmed().split(' ').value(0).toLong();
-  }
-  return -1;
-}
+long RssAnonKiB(qint64 pid) { return dde_test::StatusKiB(pid, "RssAnon"); }
 
-// One of the bus's statistics of a connection, or -1 when the bus keeps none.
-long ConnectionStat(const QString& connection, const QString& key) {
-  const QDBusMessage reply = BusDaemonCall("GetConnectionStats", connection, "org.freedesktop.DBus.Debug.Stats");
-  if (reply.type() != QDBusMessage::ReplyMessage) return -1;
-  const QVariantMap stats = qdbus_cast<QVariantMap>(reply.arguments().value(0));
-  return stats.contains(key) ? static_cast<long>(stats.value(key).toUInt()) : -1;
-}
+using dde_test::ConnectionStat;
 
 // The most the bus has held at once for a raw client, unsent because it
 // reads nothing; -1 without the bus's statistics.

@@ -28,6 +28,7 @@
 #include "DdeServer.h"
 #include "DdeWait.h"
 #include "dde_test_client.h"
+#include "process_stats.h"
 #include "program_server.h"
 #include "raw_bus_client.h"
 
@@ -45,23 +46,12 @@ const std::string kRawBusName = dde::BusNameForService("quotio");
 const std::string kTopicPath = dde::ObjectPathForTopic("DDE");
 
 // The resident memory of a process in KiB (VmRSS), or -1.
-long ResidentKiB(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  }
-  return -1;
-}
+long ResidentKiB(qint64 pid) { return dde_test::StatusKiB(pid, "VmRSS"); }
 
 // What the bus holds for a connection, unread, or -1 when it keeps no
 // statistics.
 long OutgoingBytes(const std::string& connection) {
-  const QDBusMessage reply =
-      BusDaemonCall("GetConnectionStats", QString::fromStdString(connection), "org.freedesktop.DBus.Debug.Stats");
-  if (reply.type() != QDBusMessage::ReplyMessage) return -1;
-  const QVariantMap stats = qdbus_cast<QVariantMap>(reply.arguments().value(0));
-  return stats.contains(u"OutgoingBytes"_qs) ? static_cast<long>(stats.value(u"OutgoingBytes"_qs).toUInt()) : -1;
+  return dde_test::ConnectionStat(QString::fromStdString(connection), u"OutgoingBytes"_qs);
 }
 
 QDBusMessage EvaluateCall(const QString& form, const QString& expression) {

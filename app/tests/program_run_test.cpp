@@ -423,9 +423,9 @@ TEST_F(ProgramTest, LongLineFromAPipe) {
     ASSERT_EQ(wait4(child, &status, 0, &usage), child);
     ASSERT_TRUE(written);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    const long heldKiB = c.lineMiB * 1024;
     std::printf("[ memory ] a line of %ld MiB: peak resident %ld KiB\n", c.lineMiB, usage.ru_maxrss);
 #ifndef __SANITIZE_ADDRESS__  // its shadow memory and quarantine would be measured too
+    const long heldKiB = c.lineMiB * 1024;
     EXPECT_LT(usage.ru_maxrss, std::min<long>(heldKiB, 256 * 1024) + 64 * 1024) << "KiB";
 #endif
     const std::string tail = " = " + c.result + "\r\n1+1 = 2\r\n";

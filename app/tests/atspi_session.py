@@ -156,10 +156,16 @@ class Session:
             if self.window_manager:
                 # A manager gives the window the keyboard focus as it maps;
                 # it manages the screen once it has set the current desktop.
-                self.start(["openbox", "--sm-disable"])
-                until("the window manager on " + env["DISPLAY"], lambda: subprocess.run(
-                    ["xdotool", "get_desktop"], env=env, stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL).returncode == 0)
+                manager = [self.start(["openbox", "--sm-disable"])]
+
+                def managing():
+                    # A manager that could not open the display (seen once on
+                    # a loaded machine, the server up) is started again.
+                    if manager[0].poll() is not None:
+                        manager[0] = self.start(["openbox", "--sm-disable"])
+                    return subprocess.run(["xdotool", "get_desktop"], env=env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0
+                until("the window manager on " + env["DISPLAY"], managing)
             os.environ.clear()
             os.environ.update(env)
         except BaseException:

@@ -63,6 +63,15 @@ constexpr long kAllocatorNoiseKiB = 32 * 1024;
 // which counts its messages by an estimate of their size, with room for the
 // bus's own headers and one more message.
 constexpr long kMaxHeldForAClient = kMaxUnreadBytesPerClient / 8 * 9 + static_cast<long>(kMaxTransactionBytes);
+// The bound a well-behaved client's transaction is answered within: the
+// client's own, in the build users run. AddressSanitizer's build checks
+// memory, not speed: its program runs several times slower, so it gets a
+// multiple of the bound.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kServedWithinMs = 4 * dde::kTransactionTimeoutMs;
+#else
+constexpr int kServedWithinMs = dde::kTransactionTimeoutMs;
+#endif
 
 // The program as the abuse tests measure it: its own environment, and the
 // allocator's threshold for giving blocks their own mapping fixed (glibc
@@ -93,7 +102,7 @@ int MatchRules(const QString& connection) { return static_cast<int>(ConnectionSt
 // The service's call for scripts, answered within `timeoutMs`: its result,
 // or nothing.
 std::optional<QString> Evaluate(const QDBusConnection& bus, const QString& expression,
-                                int timeoutMs = dde::kTransactionTimeoutMs) {
+                                int timeoutMs = kServedWithinMs) {
   QDBusMessage call =
       QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(calculator::kCalculatorPath),
                                      QString::fromLatin1(calculator::kCalculatorInterface), u"Evaluate"_qs);
@@ -113,7 +122,7 @@ std::string ServerState(dde_test::Server& server) {
 
 // A transaction of the topic "DDE" on a bus connection.
 QDBusMessage Call(const QDBusConnection& bus, const char* method, const QList<QVariant>& arguments,
-                  int timeoutMs = dde::kTransactionTimeoutMs) {
+                  int timeoutMs = kServedWithinMs) {
   return dde_test::Raw(bus, method, arguments, dde_test::TopicPath(), timeoutMs);
 }
 

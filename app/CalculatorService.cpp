@@ -1,6 +1,8 @@
 #include "CalculatorService.h"
 
 #include <QThread>
+#include <memory>
+#include <utility>
 
 #include "Cp932.h"
 #include "DdeFlowControl.h"
@@ -94,8 +96,13 @@ void TCalculatorService::Take(const QDBusMessage& call, const QString& form, con
     return;
   }
   const std::size_t bytes = static_cast<std::size_t>(expression.size() + form.size()) * sizeof(QChar);
+  // The answer goes out once the call no longer counts as in flight: a
+  // client that keeps its bound's calls going may call again on each answer.
+  auto answer = std::make_shared<std::pair<QDBusMessage, qsizetype>>();
   const TFairWorkPool::Admission admission = pool_->Submit(
-      call.service().toStdString(), bytes, [this, call, form, expression] { Answer(call, form, expression); });
+      call.service().toStdString(), bytes,
+      [call, form, expression, answer] { *answer = Answer(call, form, expression); },
+      [this, client = call.service(), answer] { Send(client, answer->first, answer->second); });
   if (admission == TFairWorkPool::Admission::Queued) return;
   if (admission == TFairWorkPool::Admission::ClientBusy) {
     RefuseBusy(call, Tr(u"a client has at most %1 calls in flight"_qs).arg(calculator::kMaxCallsPerClient));
@@ -140,7 +147,8 @@ void TCalculatorService::ReleaseRefusals(const QString& client, std::size_t inFl
   for (const auto& [reply, why] : release) Send(client, reply, why.size());
 }
 
-void TCalculatorService::Answer(const QDBusMessage& call, const QString& form, const QString& expression) {
+std::pair<QDBusMessage, qsizetype> TCalculatorService::Answer(const QDBusMessage& call, const QString& form,
+                                                              const QString& expression) {
   QString error, text;
   try {
     Evaluate(form, expression, error, text);
@@ -148,7 +156,7 @@ void TCalculatorService::Answer(const QDBusMessage& call, const QString& form, c
     error = Latin1(calculator::kErrorEvaluation);
     text = Tr(u"out of memory"_qs);
   }
-  Send(call.service(), error.isEmpty() ? call.createReply(text) : call.createErrorReply(error, text), text.size());
+  return {error.isEmpty() ? call.createReply(text) : call.createErrorReply(error, text), text.size()};
 }
 
 void TCalculatorService::Evaluate(const QString& form, const QString& expression, QString& error, QString& text) {

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "FairWorkPool.h"
 
@@ -104,8 +105,10 @@ class TCalculatorService {
  private:
   // On the service's thread: queues the call for a worker, or answers Busy.
   void Take(const QDBusMessage& call, const QString& form, const QString& expression);
-  // On a worker: evaluates and answers.
-  void Answer(const QDBusMessage& call, const QString& form, const QString& expression);
+  // On a worker: evaluates `call`; its reply, and the length of the reply's
+  // text (sent once the call no longer counts as in flight).
+  static std::pair<QDBusMessage, qsizetype> Answer(const QDBusMessage& call, const QString& form,
+                                                   const QString& expression);
   // The answer: the result in `text`, or the error's name and message.
   static void Evaluate(const QString& form, const QString& expression, QString& error, QString& text);
   // Sends `reply` to `client` as far as the flow control lets it.

@@ -20,8 +20,8 @@ TFairWorkPool::~TFairWorkPool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-TFairWorkPool::Admission TFairWorkPool::Submit(const std::string& client, std::size_t bytes,
-                                               std::function<void()> job) {
+TFairWorkPool::Admission TFairWorkPool::Submit(const std::string& client, std::size_t bytes, std::function<void()> job,
+                                               std::function<void()> then) {
   {
     const std::lock_guard lock(mutex_);
     Client& own = clients_[client];
@@ -31,7 +31,7 @@ TFairWorkPool::Admission TFairWorkPool::Submit(const std::string& client, std::s
       return Admission::PoolFull;
     }
     if (own.queued.empty()) turns_.push_back(client);
-    own.queued.push_back({bytes, std::move(job)});
+    own.queued.push_back({bytes, std::move(job), std::move(then)});
     ++queuedJobs_;
     queuedBytes_ += bytes;
   }
@@ -73,15 +73,18 @@ void TFairWorkPool::Work(int niceness) {
     ++own.running;
     lock.unlock();
     job.run();
+    std::function<void()> then = std::move(job.then);
     job = {};  // frees what the job held before the counts say it is gone
     lock.lock();
     Client& after = clients_[client];
     const std::size_t inFlight = --after.running + after.queued.size();
     if (inFlight == 0) clients_.erase(client);
     wake_.notify_one();  // a worker may wait for this client's turn
-    if (done_) {
+    if (then || done_) {
       lock.unlock();
-      done_(client, inFlight);
+      if (then) then();
+      then = {};
+      if (done_) done_(client, inFlight);
       lock.lock();
     }
   }

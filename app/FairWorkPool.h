@@ -41,8 +41,12 @@ class TFairWorkPool {
 
   // Queues `job` of `client`, holding about `bytes` of memory, unless the
   // client already has Bounds::perClient jobs (ClientBusy) or the queue is at
-  // its bounds (PoolFull); then the job is dropped. A job must not throw.
-  Admission Submit(const std::string& client, std::size_t bytes, std::function<void()> job);
+  // its bounds (PoolFull); then the job is dropped. `then`, if given, runs on
+  // the same worker once the job no longer counts as the client's: what it
+  // tells the client (the answer) lets the client submit again at once.
+  // Neither may throw.
+  Admission Submit(const std::string& client, std::size_t bytes, std::function<void()> job,
+                   std::function<void()> then = {});
   // The client's jobs queued or running; a running job counts itself.
   std::size_t InFlight(const std::string& client);
 
@@ -50,6 +54,7 @@ class TFairWorkPool {
   struct Job {
     std::size_t bytes;
     std::function<void()> run;
+    std::function<void()> then;
   };
   struct Client {
     std::deque<Job> queued;

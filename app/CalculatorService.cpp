@@ -183,8 +183,9 @@ void TCalculatorService::Evaluate(const QString& form, const QString& expression
 
 void TCalculatorService::Send(const QString& client, const QDBusMessage& reply, qsizetype textChars) {
   // What a client leaves unread is bounded as for the conversation's replies:
-  // one that has not read its earlier answers gets none.
-  if (flows_->MaySend(client, dde::kMessageOverheadBytes + 3 * textChars)) bus_.send(reply);
+  // one that has not read its earlier answers gets none. Those sent go in
+  // the client's turn, so no client's flood of answers holds another's.
+  flows_->Send(client, reply, dde::kMessageOverheadBytes + 3 * textChars);
   // The call's text, up to a mebibyte and more, is freed by now or soon.
   thread_->ReleaseFreedMemorySoon();
 }

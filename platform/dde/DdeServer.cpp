@@ -71,7 +71,8 @@ TDdeServer::~TDdeServer() {
     bus_.unregisterObject(Latin1(dde::kServerPath));
     bus_.interface()->unregisterService(busName_);
   }
-  thread_.reset();  // before what its work uses
+  if (flows_) flows_->Close();  // its pings go out on the thread
+  thread_.reset();              // before what its work uses
   if (current == this) current = nullptr;
 }
 

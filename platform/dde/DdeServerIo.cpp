@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -56,6 +57,30 @@ class IoThread {
     }
   }
 
+  // Posts `work` to the thread, even when called there.
+  void Post(std::function<void()> work) { QMetaObject::invokeMethod(context_, std::move(work), Qt::QueuedConnection); }
+
+  // The functions told each time the library has written some of a
+  // connection's outgoing queue; called on the thread.
+  void OnWritten(DBusConnection* connection, const void* owner, std::function<void()> written) {
+    const std::lock_guard lock(mutex_);
+    written_[connection][owner] = std::move(written);
+  }
+  void StopWritten(const void* owner) {
+    const std::lock_guard lock(mutex_);
+    for (auto& [connection, told] : written_) told.erase(owner);
+  }
+  void Written(DBusConnection* connection) {
+    std::vector<std::function<void()>> told;
+    {
+      const std::lock_guard lock(mutex_);
+      const auto found = written_.find(connection);
+      if (found == written_.end()) return;
+      for (const auto& [owner, written] : found->second) told.push_back(written);
+    }
+    for (const auto& written : told) written();
+  }
+
   // The notifiers of each watch; touched on the thread only.
   std::map<DBusWatch*, std::vector<QSocketNotifier*>> notifiers;
   QObject* context() const { return context_; }
@@ -67,6 +92,7 @@ class IoThread {
   QObject* context_;
   std::mutex mutex_;
   std::set<DBusWatch*> live_;
+  std::map<DBusConnection*, std::map<const void*, std::function<void()>>> written_;
 };
 
 // Brings the watch's notifiers to the state the library has for it now; a
@@ -79,7 +105,16 @@ void Update(DBusWatch* watch) {
   for (QSocketNotifier* notifier : found->second) notifier->setEnabled(enabled);
 }
 
-void Create(DBusWatch* watch) {
+// A write watch turned off: the library has sent its whole queue, perhaps
+// from a send of its own. Posted, since a toggle may come from inside the
+// library, holding the connection's lock.
+void Toggled(DBusWatch* watch, DBusConnection* connection) {
+  if ((dbus_watch_get_flags(watch) & DBUS_WATCH_WRITABLE) && !dbus_watch_get_enabled(watch)) {
+    IoThread::Instance().Post([connection] { IoThread::Instance().Written(connection); });
+  }
+}
+
+void Create(DBusWatch* watch, DBusConnection* connection) {
   IoThread& io = IoThread::Instance();
   if (!io.Live(watch) || io.notifiers.contains(watch)) return;
   const int fd = dbus_watch_get_unix_fd(watch);
@@ -89,7 +124,7 @@ void Create(DBusWatch* watch) {
     if (!(flags & flag)) continue;
     auto* notifier = new QSocketNotifier(
         fd, flag == DBUS_WATCH_READABLE ? QSocketNotifier::Read : QSocketNotifier::Write, io.context());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [watch, notifier, flag] {
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [watch, notifier, flag, connection] {
       if (!IoThread::Instance().Live(watch)) return;
       if (!dbus_watch_get_enabled(watch)) {
         notifier->setEnabled(false);  // a toggle is on its way
@@ -98,6 +133,7 @@ void Create(DBusWatch* watch) {
       // Reading queues what came in; the library then tells QtDBus, which
       // dispatches on its own thread as always.
       dbus_watch_handle(watch, flag);
+      if (flag == DBUS_WATCH_WRITABLE) IoThread::Instance().Written(connection);
     });
     notifiers.push_back(notifier);
   }
@@ -118,9 +154,10 @@ void Destroy(DBusWatch* watch) {
 
 // The library's watch functions. It calls them holding the connection's lock,
 // from whichever thread changed the connection's state: they only post.
-dbus_bool_t AddWatch(DBusWatch* watch, void*) {
+// Their data is the connection.
+dbus_bool_t AddWatch(DBusWatch* watch, void* connection) {
   IoThread::Instance().SetLive(watch, true);
-  IoThread::Instance().Run([watch] { Create(watch); });
+  IoThread::Instance().Run([watch, connection] { Create(watch, static_cast<DBusConnection*>(connection)); });
   return TRUE;
 }
 
@@ -129,8 +166,24 @@ void RemoveWatch(DBusWatch* watch, void*) {
   IoThread::Instance().Run([watch] { Destroy(watch); });
 }
 
-void ToggleWatch(DBusWatch* watch, void*) {
+void ToggleWatch(DBusWatch* watch, void* connection) {
   IoThread::Instance().Run([watch] { Update(watch); });
+  Toggled(watch, static_cast<DBusConnection*>(connection));
+}
+
+// The connections whose socket these functions watch.
+std::mutex& ServedMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::set<DBusConnection*>& ServedConnections() {
+  static std::set<DBusConnection*> served;
+  return served;
+}
+DBusConnection* Served(const QDBusConnection& bus) {
+  auto* connection = static_cast<DBusConnection*>(bus.internalPointer());
+  const std::lock_guard lock(ServedMutex());
+  return connection && ServedConnections().contains(connection) ? connection : nullptr;
 }
 
 }  // namespace
@@ -138,25 +191,46 @@ void ToggleWatch(DBusWatch* watch, void*) {
 void ServeBusConnectionIo(const QDBusConnection& bus) {
   auto* connection = static_cast<DBusConnection*>(bus.internalPointer());
   if (!connection || !bus.isConnected()) return;
-  static std::mutex mutex;
-  static std::set<DBusConnection*> served;
-  const std::lock_guard lock(mutex);
-  if (!served.insert(connection).second) return;
   // The connection's interface object lives on QtDBus's thread.
   QObject* qtDBusSide = bus.interface();
   if (!qtDBusSide) return;
+  const std::lock_guard lock(ServedMutex());
+  if (!ServedConnections().insert(connection).second) return;
   IoThread::Instance(qtDBusSide);
   // The library removes every watch through QtDBus's functions, which must
   // run on that thread, where their notifiers live, then adds them through
   // these.
   const auto replace = [connection] {
-    dbus_connection_set_watch_functions(connection, AddWatch, RemoveWatch, ToggleWatch, nullptr, nullptr);
+    dbus_connection_set_watch_functions(connection, AddWatch, RemoveWatch, ToggleWatch, connection, nullptr);
   };
   if (qtDBusSide->thread() == QThread::currentThread()) {
     replace();
   } else {
     QMetaObject::invokeMethod(qtDBusSide, replace, Qt::BlockingQueuedConnection);
   }
+}
+
+bool WhenWritten(const QDBusConnection& bus, const void* owner, std::function<void()> written) {
+  DBusConnection* connection = Served(bus);
+  if (!connection) return false;
+  IoThread::Instance().OnWritten(connection, owner, std::move(written));
+  return true;
+}
+
+void StopWhenWritten(const void* owner) {
+  // No connection was served: nothing was kept, and no thread named.
+  {
+    const std::lock_guard lock(ServedMutex());
+    if (ServedConnections().empty()) return;
+  }
+  IoThread::Instance().StopWritten(owner);
+}
+
+void PostToBusThread(std::function<void()> work) { IoThread::Instance().Post(std::move(work)); }
+
+long OutgoingBytes(const QDBusConnection& bus) {
+  auto* connection = static_cast<DBusConnection*>(bus.internalPointer());
+  return connection ? dbus_connection_get_outgoing_size(connection) : 0;
 }
 
 }  // namespace dde

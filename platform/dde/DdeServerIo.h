@@ -20,7 +20,12 @@
 // them from. Reading stops at the library's limit and resumes as before, now
 // for certain, so what a flooding client has sent beyond it waits at the bus,
 // not in the server.
+//
+// On the same thread the server's queue of messages to send (DdeSendQueue.h)
+// learns when the library has written some of what it holds.
 #pragma once
+
+#include <functional>
 
 class QDBusConnection;
 
@@ -32,5 +37,20 @@ namespace dde {
 // same connection does nothing; a connection that is not connected is left
 // alone.
 void ServeBusConnectionIo(const QDBusConnection& bus);
+
+// Runs `written` on QtDBus's thread each time the library may have written
+// some of `bus`'s outgoing queue (the socket took more, or the queue is
+// empty), until StopWhenWritten(owner); false, keeping nothing, when `bus` is
+// not watched by these functions. `written` must not throw; it may still run
+// once while StopWhenWritten returns, so it holds what it uses.
+bool WhenWritten(const QDBusConnection& bus, const void* owner, std::function<void()> written);
+void StopWhenWritten(const void* owner);
+// Runs `work` on QtDBus's thread, where a message QtDBus is given to send
+// goes to the library at once. Only after ServeBusConnectionIo; from any
+// thread.
+void PostToBusThread(std::function<void()> work);
+// About how many bytes of messages the library holds for `bus`, not yet
+// written to its socket.
+long OutgoingBytes(const QDBusConnection& bus);
 
 }  // namespace dde

@@ -8,6 +8,7 @@
 #include "DdeFlowControl.h"
 #include "DdeMacro.h"
 #include "DdeServer.h"
+#include "DdeServerIo.h"
 #include "DdeServerObjects.h"
 #include "DdeServiceThread.h"
 #include "Translate.h"
@@ -74,6 +75,21 @@ TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) 
   });
   object_->moveToThread(thread.thread());
   on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAllSlots);
+  // A call far over the bound gets the answer one just over it gets, from
+  // the start of its text alone.
+  dde::AnswerOversizedCalls(calculator::kCalculatorPath, [](const dde::OversizedCall& call) {
+    if (call.member != "Evaluate" || call.strings.size() != 2 || call.signature != "ss")
+      return dde::Refusal{};  // the plain refusal
+    QString error, text;
+    const auto piece = [&](std::size_t i) { return QString::fromUtf8(call.strings[i].first); };
+    if (call.strings[1].second > static_cast<std::size_t>(calculator::kMaxExpressionBytes)) {
+      error = Latin1(calculator::kErrorTooLong);
+      text = Tr(u"the expression is over 1 MiB"_qs);
+    } else {
+      Evaluate(piece(0), piece(1), error, text);  // a form far too long for any
+    }
+    return dde::Refusal{error.toStdString(), text.toStdString()};
+  });
 }
 
 TCalculatorService::~TCalculatorService() {

@@ -6,11 +6,15 @@
 #include <QDBusConnectionInterface>
 #include <QSocketNotifier>
 #include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace dde {
@@ -186,6 +190,133 @@ DBusConnection* Served(const QDBusConnection& bus) {
   return connection && ServedConnections().contains(connection) ? connection : nullptr;
 }
 
+// ---- Calls too large to be served, refused before QtDBus converts them.
+
+std::mutex& AnswersMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::map<std::string, OversizedCallAnswer>& Answers() {
+  static std::map<std::string, OversizedCallAnswer> answers;
+  return answers;
+}
+
+std::size_t FixedSize(int type) {
+  switch (type) {
+    case DBUS_TYPE_BYTE: return 1;
+    case DBUS_TYPE_INT16:
+    case DBUS_TYPE_UINT16: return 2;
+    case DBUS_TYPE_INT64:
+    case DBUS_TYPE_UINT64:
+    case DBUS_TYPE_DOUBLE: return 8;
+    default: return 4;
+  }
+}
+
+// The bytes the arguments from `it` on hold, counted until past `cap`,
+// without copying any: a string's length, an array of fixed elements by its
+// count. The strings at the top level are noted in `call`, if given: then
+// every argument at the top level is counted.
+std::size_t ArgumentBytes(DBusMessageIter* it, std::size_t cap, OversizedCall* call) {
+  std::size_t total = 0;
+  // The top level is read whole, for its strings; below, no further than `cap`.
+  for (int type; (type = dbus_message_iter_get_arg_type(it)) != DBUS_TYPE_INVALID && (call || total <= cap);
+       dbus_message_iter_next(it)) {
+    if (type == DBUS_TYPE_STRING || type == DBUS_TYPE_OBJECT_PATH || type == DBUS_TYPE_SIGNATURE) {
+      const char* text = nullptr;
+      dbus_message_iter_get_basic(it, &text);
+      const std::size_t length = std::strlen(text);
+      total += length;
+      if (call) call->strings.emplace_back(std::string(text, std::min(length, kOversizedPrefixBytes)), length);
+    } else if (type == DBUS_TYPE_ARRAY && dbus_type_is_fixed(dbus_message_iter_get_element_type(it))) {
+      DBusMessageIter elements;
+      dbus_message_iter_recurse(it, &elements);
+      const void* data = nullptr;
+      int count = 0;
+      dbus_message_iter_get_fixed_array(&elements, &data, &count);
+      total += static_cast<std::size_t>(count) * FixedSize(dbus_message_iter_get_element_type(it));
+    } else if (dbus_type_is_container(type)) {
+      DBusMessageIter inner;
+      dbus_message_iter_recurse(it, &inner);
+      total += ArgumentBytes(&inner, cap > total ? cap - total : 0, nullptr);
+    } else {
+      total += 8;
+    }
+  }
+  return total;
+}
+
+// Whether `message` is a call over kMaxCallBytes; then it has been answered.
+bool RefusedOversized(DBusConnection* connection, DBusMessage* message) {
+  if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) return false;
+  DBusMessageIter it;
+  if (!dbus_message_iter_init(message, &it)) return false;
+  OversizedCall call;
+  if (ArgumentBytes(&it, kMaxCallBytes, &call) <= kMaxCallBytes) return false;
+  if (dbus_message_get_no_reply(message)) return true;
+  const auto text = [](const char* s) { return std::string(s ? s : ""); };
+  call.path = text(dbus_message_get_path(message));
+  call.interface = text(dbus_message_get_interface(message));
+  call.member = text(dbus_message_get_member(message));
+  call.signature = text(dbus_message_get_signature(message));
+  OversizedCallAnswer answer = nullptr;
+  {
+    const std::lock_guard lock(AnswersMutex());
+    std::size_t longest = 0;
+    for (const auto& [prefix, rule] : Answers()) {
+      const bool below = call.path == prefix || (call.path.starts_with(prefix) && call.path[prefix.size()] == '/');
+      if (below && prefix.size() >= longest) {
+        longest = prefix.size();
+        answer = rule;
+      }
+    }
+  }
+  Refusal refusal{"org.freedesktop.DBus.Error.LimitsExceeded",
+                  "the call is over " + std::to_string(kMaxCallBytes) + " bytes"};
+  if (answer) {
+    try {
+      Refusal given = answer(call);
+      if (dbus_validate_error_name(given.errorName.c_str(), nullptr) &&
+          dbus_validate_utf8(given.message.c_str(), nullptr)) {
+        refusal = std::move(given);
+      }
+    } catch (...) {  // out of memory: the plain refusal
+    }
+  }
+  if (DBusMessage* error = dbus_message_new_error(message, refusal.errorName.c_str(), refusal.message.c_str())) {
+    dbus_connection_send(connection, error, nullptr);
+    dbus_message_unref(error);
+  }
+  return true;
+}
+
+// Dispatches what the library has queued, a message at a time as QtDBus
+// would, each looked at first. On QtDBus's thread; `posted` is the
+// connection's flag that a dispatch is on its way.
+void Dispatch(DBusConnection* connection, std::atomic<bool>* posted) {
+  *posted = false;
+  for (;;) {
+    DBusMessage* next = dbus_connection_borrow_message(connection);
+    if (!next) return;
+    if (RefusedOversized(connection, next)) {
+      dbus_connection_steal_borrowed_message(connection, next);
+      dbus_message_unref(next);  // the library's copy, freed at once
+      continue;
+    }
+    dbus_connection_return_message(connection, next);
+    if (dbus_connection_dispatch(connection) != DBUS_DISPATCH_DATA_REMAINS) return;
+  }
+}
+
+// The library's dispatch status function, in place of QtDBus's, which only
+// asks QtDBus's thread to dispatch. Its data is the connection's flag, kept
+// to the end of the process.
+void DispatchStatus(DBusConnection* connection, DBusDispatchStatus status, void* posted) {
+  auto* flag = static_cast<std::atomic<bool>*>(posted);
+  if (status != DBUS_DISPATCH_DATA_REMAINS || flag->exchange(true)) return;
+  IoThread::Instance().Post([connection, flag] { Dispatch(connection, flag); });
+}
+
 }  // namespace
 
 void ServeBusConnectionIo(const QDBusConnection& bus) {
@@ -202,6 +333,11 @@ void ServeBusConnectionIo(const QDBusConnection& bus) {
   // these.
   const auto replace = [connection] {
     dbus_connection_set_watch_functions(connection, AddWatch, RemoveWatch, ToggleWatch, connection, nullptr);
+    // Dispatching, which QtDBus's function would only have asked for, now
+    // looks at each message first; what is queued already goes too.
+    auto* posted = new std::atomic<bool>(false);
+    dbus_connection_set_dispatch_status_function(connection, DispatchStatus, posted, nullptr);
+    DispatchStatus(connection, dbus_connection_get_dispatch_status(connection), posted);
   };
   if (qtDBusSide->thread() == QThread::currentThread()) {
     replace();
@@ -227,6 +363,11 @@ void StopWhenWritten(const void* owner) {
 }
 
 void PostToBusThread(std::function<void()> work) { IoThread::Instance().Post(std::move(work)); }
+
+void AnswerOversizedCalls(const std::string& pathPrefix, OversizedCallAnswer answer) {
+  const std::lock_guard lock(AnswersMutex());
+  Answers()[pathPrefix] = answer;
+}
 
 long OutgoingBytes(const QDBusConnection& bus) {
   auto* connection = static_cast<DBusConnection*>(bus.internalPointer());

@@ -23,9 +23,24 @@
 //
 // On the same thread the server's queue of messages to send (DdeSendQueue.h)
 // learns when the library has written some of what it holds.
+//
+// And there each message the library has read is looked at before QtDBus
+// converts it (into Qt's types: a string of 100 MiB becomes 200 MiB of
+// UTF-16, copied again on its way to the object): a call larger than any
+// the server serves is answered with a short error from the library's own
+// copy, and dropped. It cannot be refused before it is read: every client's
+// messages come one after the other down the one socket from the bus, so
+// the next client's are behind its last byte, and the library holds a
+// message whole before anyone may look at it (given a maximum message size,
+// it closes the connection, the server's for every client, at the first
+// larger one). The bus itself has read and checked it whole by then.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QDBusConnection;
 
@@ -52,5 +67,29 @@ void PostToBusThread(std::function<void()> work);
 // About how many bytes of messages the library holds for `bus`, not yet
 // written to its socket.
 long OutgoingBytes(const QDBusConnection& bus);
+
+// The largest call served: data of 1 MiB (kMaxTransactionBytes) and room
+// for its other arguments. A call whose arguments hold more is answered
+// before QtDBus sees it.
+inline constexpr std::size_t kMaxCallBytes = (std::size_t{1} << 20) + (64 << 10);
+
+// What is known of a call over kMaxCallBytes when it is refused: where it
+// went, and of each of its string arguments the first bytes (at most
+// kOversizedPrefixBytes, perhaps cut inside a character) and the length.
+inline constexpr std::size_t kOversizedPrefixBytes = 160;
+struct OversizedCall {
+  std::string path, interface, member, signature;
+  std::vector<std::pair<std::string, std::size_t>> strings;
+};
+// The error a refused call gets: its name and message (UTF-8).
+struct Refusal {
+  std::string errorName, message;
+};
+using OversizedCallAnswer = Refusal (*)(const OversizedCall&);
+// Calls over kMaxCallBytes to `pathPrefix` and the objects below it get the
+// error `answer` gives (the longest prefix wins; without one, or when its
+// name is not an error's name, org.freedesktop.DBus.Error.LimitsExceeded). From any thread, after
+// ServeBusConnectionIo; for the rest of the process.
+void AnswerOversizedCalls(const std::string& pathPrefix, OversizedCallAnswer answer);
 
 }  // namespace dde

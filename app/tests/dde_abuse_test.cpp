@@ -38,6 +38,7 @@
 #include "DdeNames.h"
 #include "DdeServer.h"
 #include "DdeWait.h"
+#include "dde_flood_client.h"
 #include "dde_test_client.h"
 #include "process_stats.h"
 #include "program_server.h"
@@ -49,13 +50,11 @@ namespace {
 
 using namespace std::string_literals;
 
+using namespace dde_flood;  // the service's names, Evaluate, the raw transactions
 using dde_test::BusDaemonCall;
 using dde_test::Bytes;
 using dde_test::ClientBus;
 
-const QString kBusName = dde_test::BusName();
-const std::string kRawBusName = dde::BusNameForService("quotio");
-const std::string kTopicPath = dde::ObjectPathForTopic("DDE");
 // How much the server's memory may grow over an abuse: what the allocator
 // keeps of freed memory (at most 9 MiB here with the fixed threshold, 11 MiB
 // seen without it on a loaded machine). A kept copy of each poke of the
@@ -105,11 +104,7 @@ int MatchRules(const QString& connection) { return static_cast<int>(ConnectionSt
 // or nothing.
 std::optional<QString> Evaluate(const QDBusConnection& bus, const QString& expression,
                                 int timeoutMs = kServedWithinMs) {
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(calculator::kCalculatorPath),
-                                     QString::fromLatin1(calculator::kCalculatorInterface), u"Evaluate"_qs);
-  call << u"calc"_qs << expression;
-  const QDBusMessage reply = dde::CallAndWait(bus, call, timeoutMs);
+  const QDBusMessage reply = dde::CallAndWait(bus, EvaluateCall(u"calc"_qs, expression), timeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
   return reply.arguments().value(0).toString();
 }
@@ -127,17 +122,6 @@ QDBusMessage Call(const QDBusConnection& bus, const char* method, const QList<QV
                   int timeoutMs = kServedWithinMs) {
   return dde_test::Raw(bus, method, arguments, dde_test::TopicPath(), timeoutMs);
 }
-
-// A raw client's transaction; its reply's conversation number, or just that
-// the call was answered without an error.
-std::optional<std::uint32_t> RawCall(raw_bus::Client& client, std::string_view method,
-                                     const std::vector<raw_bus::Arg>& arguments, bool numberReply = false) {
-  return client.CallForU32(kRawBusName, kTopicPath, dde::kConversationInterface, method, arguments, !numberReply);
-}
-std::uint32_t RawSend(raw_bus::Client& client, std::string_view method, const std::vector<raw_bus::Arg>& arguments) {
-  return client.Send(kRawBusName, kTopicPath, dde::kConversationInterface, method, arguments);
-}
-raw_bus::Arg RawText(const std::string& text) { return raw_bus::Bytes{text + '\0'}; }
 
 class DdeAbuseTest : public testing::Test {
  protected:
@@ -373,11 +357,7 @@ TEST_F(DdeAbuseTest, CallsOfAHundredMiB) {
   clock.start();
   std::vector<QDBusPendingCall> calls;
   for (int i = 0; i < 4; ++i) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(calculator::kCalculatorPath),
-                                       QString::fromLatin1(calculator::kCalculatorInterface), u"Evaluate"_qs);
-    call << u"calc"_qs << expression;
-    calls.push_back(client.bus.asyncCall(call, 120000));
+    calls.push_back(client.bus.asyncCall(EvaluateCall(u"calc"_qs, expression), 120000));
   }
   const auto topicCall = [&](const char* method, const QList<QVariant>& arguments) {
     QDBusMessage call = QDBusMessage::createMethodCall(

@@ -8,6 +8,7 @@
 #include "DdeFlowControl.h"
 #include "DdeMacro.h"
 #include "DdeServer.h"
+#include "DdeServerIo.h"
 #include "DdeServerObjects.h"
 #include "DdeServiceThread.h"
 #include "Translate.h"
@@ -74,6 +75,21 @@ TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) 
   });
   object_->moveToThread(thread.thread());
   on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAllSlots);
+  // A call far over the bound gets the answer one just over it gets, from
+  // the start of its text alone.
+  dde::AnswerOversizedCalls(calculator::kCalculatorPath, [](const dde::OversizedCall& call) {
+    if (call.member != "Evaluate" || call.strings.size() != 2 || call.signature != "ss")
+      return dde::Refusal{};  // the plain refusal
+    QString error, text;
+    const auto piece = [&](std::size_t i) { return QString::fromUtf8(call.strings[i].first); };
+    if (call.strings[1].second > static_cast<std::size_t>(calculator::kMaxExpressionBytes)) {
+      error = Latin1(calculator::kErrorTooLong);
+      text = Tr(u"the expression is over 1 MiB"_qs);
+    } else {
+      Evaluate(piece(0), piece(1), error, text);  // a form far too long for any
+    }
+    return dde::Refusal{error.toStdString(), text.toStdString()};
+  });
 }
 
 TCalculatorService::~TCalculatorService() {
@@ -183,8 +199,9 @@ void TCalculatorService::Evaluate(const QString& form, const QString& expression
 
 void TCalculatorService::Send(const QString& client, const QDBusMessage& reply, qsizetype textChars) {
   // What a client leaves unread is bounded as for the conversation's replies:
-  // one that has not read its earlier answers gets none.
-  if (flows_->MaySend(client, dde::kMessageOverheadBytes + 3 * textChars)) bus_.send(reply);
+  // one that has not read its earlier answers gets none. Those sent go in
+  // the client's turn, so no client's flood of answers holds another's.
+  flows_->Send(client, reply, dde::kMessageOverheadBytes + 3 * textChars);
   // The call's text, up to a mebibyte and more, is freed by now or soon.
   thread_->ReleaseFreedMemorySoon();
 }

@@ -45,6 +45,7 @@
 
 #include "DdeWait.h"
 #include "private_bus.h"
+#include "quotio_copy.h"
 #include "raw_bus_client.h"
 #include "requests.h"
 
@@ -139,7 +140,7 @@ class Client : public QObject {
 // offscreen platform; true once it holds the service's name, else the
 // benchmark is skipped.
 bool StartServer(const QTemporaryDir& dir, QProcess& server, benchmark::State& state) {
-  QFile::copy(QStringLiteral(QUOTIO_EXE), dir.filePath(u"quotio"_qs));
+  CopyQuotio(dir.filePath(u"quotio"_qs).toStdString());
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
   env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());

@@ -21,9 +21,11 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -36,6 +38,7 @@
 #include "DdeNames.h"
 #include "DdeServer.h"
 #include "DdeWait.h"
+#include "dde_flood_client.h"
 #include "dde_test_client.h"
 #include "process_stats.h"
 #include "program_server.h"
@@ -47,13 +50,11 @@ namespace {
 
 using namespace std::string_literals;
 
+using namespace dde_flood;  // the service's names, Evaluate, the raw transactions
 using dde_test::BusDaemonCall;
 using dde_test::Bytes;
 using dde_test::ClientBus;
 
-const QString kBusName = dde_test::BusName();
-const std::string kRawBusName = dde::BusNameForService("quotio");
-const std::string kTopicPath = dde::ObjectPathForTopic("DDE");
 // How much the server's memory may grow over an abuse: what the allocator
 // keeps of freed memory (at most 9 MiB here with the fixed threshold, 11 MiB
 // seen without it on a loaded machine). A kept copy of each poke of the
@@ -103,11 +104,7 @@ int MatchRules(const QString& connection) { return static_cast<int>(ConnectionSt
 // or nothing.
 std::optional<QString> Evaluate(const QDBusConnection& bus, const QString& expression,
                                 int timeoutMs = kServedWithinMs) {
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(calculator::kCalculatorPath),
-                                     QString::fromLatin1(calculator::kCalculatorInterface), u"Evaluate"_qs);
-  call << u"calc"_qs << expression;
-  const QDBusMessage reply = dde::CallAndWait(bus, call, timeoutMs);
+  const QDBusMessage reply = dde::CallAndWait(bus, EvaluateCall(u"calc"_qs, expression), timeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
   return reply.arguments().value(0).toString();
 }
@@ -125,17 +122,6 @@ QDBusMessage Call(const QDBusConnection& bus, const char* method, const QList<QV
                   int timeoutMs = kServedWithinMs) {
   return dde_test::Raw(bus, method, arguments, dde_test::TopicPath(), timeoutMs);
 }
-
-// A raw client's transaction; its reply's conversation number, or just that
-// the call was answered without an error.
-std::optional<std::uint32_t> RawCall(raw_bus::Client& client, std::string_view method,
-                                     const std::vector<raw_bus::Arg>& arguments, bool numberReply = false) {
-  return client.CallForU32(kRawBusName, kTopicPath, dde::kConversationInterface, method, arguments, !numberReply);
-}
-std::uint32_t RawSend(raw_bus::Client& client, std::string_view method, const std::vector<raw_bus::Arg>& arguments) {
-  return client.Send(kRawBusName, kTopicPath, dde::kConversationInterface, method, arguments);
-}
-raw_bus::Arg RawText(const std::string& text) { return raw_bus::Bytes{text + '\0'}; }
 
 class DdeAbuseTest : public testing::Test {
  protected:
@@ -351,6 +337,60 @@ TEST_F(DdeAbuseTest, EvaluateRepliesNeverRead) {
   ExpectServed();
   ExpectHeldWithinTheBound(deaf);
   deaf.Close();
+  ExpectRecovered();
+}
+
+// Calls far over the largest a client may make (data over 1 MiB is not
+// processed): four Evaluate calls of 100 MiB at once, a poke and a macro of
+// 60 MiB; and a call of 2 MiB to no object. Each is answered with the error
+// a call over the bound gets,
+// from the bus library's copy of it, which the server neither converts nor
+// copies: its memory grows by little more than the messages the library
+// holds at once, not by a converted copy of each (200 MiB of UTF-16 for an
+// expression of 100 MiB).
+TEST_F(DdeAbuseTest, CallsOfAHundredMiB) {
+  constexpr int kMiB = 1 << 20;
+  const ClientBus client;
+  const QString expression(100 * kMiB, u'1');
+  const QByteArray data(60 * kMiB, '7');  // an array holds at most 64 MiB
+  QElapsedTimer clock;
+  clock.start();
+  std::vector<QDBusPendingCall> calls;
+  for (int i = 0; i < 4; ++i) {
+    calls.push_back(client.bus.asyncCall(EvaluateCall(u"calc"_qs, expression), 120000));
+  }
+  const auto topicCall = [&](const char* method, const QList<QVariant>& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kBusName, dde_test::TopicPath(), QString::fromLatin1(dde::kConversationInterface), QString::fromLatin1(method));
+    call.setArguments(arguments);
+    return client.bus.asyncCall(call, 120000);
+  };
+  calls.push_back(topicCall("Poke", {0u, u"QTIO"_qs, kCfText, data}));
+  calls.push_back(topicCall("Execute", {0u, data}));
+  // Anywhere else, the bus's own error for a call over a limit.
+  QDBusMessage elsewhere =
+      QDBusMessage::createMethodCall(kBusName, u"/org/quotio/elsewhere"_qs, u"org.quotio.Elsewhere"_qs, u"Take"_qs);
+  elsewhere << QByteArray(2 * kMiB, '7');
+  calls.push_back(client.bus.asyncCall(elsewhere, 120000));
+  const auto answered = [&] {
+    NotePeak();
+    return std::all_of(calls.begin(), calls.end(), [](const QDBusPendingCall& call) { return call.isFinished(); });
+  };
+  ASSERT_TRUE(QTest::qWaitFor(answered, 120000));
+  const qint64 elapsedMs = clock.elapsed();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(calls[i].reply().errorName(), QString::fromLatin1(calculator::kErrorTooLong)) << i;
+    EXPECT_LT(calls[i].reply().errorMessage().size(), 200);
+  }
+  EXPECT_EQ(calls[4].reply().errorName(), QString::fromLatin1(dde::kErrorNotProcessed));
+  EXPECT_EQ(calls[5].reply().errorName(), QString::fromLatin1(dde::kErrorNotProcessed));
+  EXPECT_EQ(calls[6].reply().errorName(), u"org.freedesktop.DBus.Error.LimitsExceeded"_qs)
+      << "not converted and dispatched to no object";
+  std::printf(
+      "[ refused ] 4 Evaluate of 100 MiB, a poke and a macro of 60 MiB, answered in %lld ms; RssAnon before %ld KiB, "
+      "peak seen %ld KiB\n",
+      static_cast<long long>(elapsedMs), before, peak);
+  ExpectServed();
   ExpectRecovered();
 }
 

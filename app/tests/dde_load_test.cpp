@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,7 @@
 #include "DdeNames.h"
 #include "DdeServer.h"
 #include "DdeWait.h"
+#include "dde_flood_client.h"
 #include "dde_test_client.h"
 #include "process_stats.h"
 #include "program_server.h"
@@ -37,13 +40,10 @@ namespace {
 
 using namespace std::string_literals;
 
+using namespace dde_flood;  // the service's names, Evaluate, the raw transactions
 using dde_test::BusDaemonCall;
 using dde_test::Bytes;
 using dde_test::ClientBus;
-
-const QString kBusName = dde_test::BusName();
-const std::string kRawBusName = dde::BusNameForService("quotio");
-const std::string kTopicPath = dde::ObjectPathForTopic("DDE");
 
 // The resident memory of a process in KiB (VmRSS), or -1.
 long ResidentKiB(qint64 pid) { return dde_test::StatusKiB(pid, "VmRSS"); }
@@ -54,21 +54,8 @@ long OutgoingBytes(const std::string& connection) {
   return dde_test::ConnectionStat(QString::fromStdString(connection), u"OutgoingBytes"_qs);
 }
 
-QDBusMessage EvaluateCall(const QString& form, const QString& expression) {
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(calculator::kCalculatorPath),
-                                     QString::fromLatin1(calculator::kCalculatorInterface), u"Evaluate"_qs);
-  call << form << expression;
-  return call;
-}
-
 QDBusMessage Call(const QDBusConnection& bus, const char* method, const QList<QVariant>& arguments) {
   return dde_test::Raw(bus, method, arguments);
-}
-
-std::optional<std::uint32_t> RawCall(raw_bus::Client& client, std::string_view method,
-                                     const std::vector<raw_bus::Arg>& arguments, bool numberReply = false) {
-  return client.CallForU32(kRawBusName, kTopicPath, dde::kConversationInterface, method, arguments, !numberReply);
 }
 
 // An expression the calculator takes a while over (a tenth of a second or
@@ -202,6 +189,42 @@ TEST_F(DdeLoadTest, ManyClientsWithCallsInFlight) {
   EXPECT_TRUE(answers.others.empty()) << answers.others.front();
   EXPECT_EQ(answers.results + answers.busy, static_cast<int>(calls.size()));
   clients.clear();
+  ExpectServed();
+  ExpectMemoryBack();
+}
+
+// Twenty clients keep 300 calls each in flight, every answer (a result or
+// Busy) sending the next at once: the bus routes as fast as it can, and the
+// server's thousands of answers to them, given to the bus library as they
+// come, would stand before every other client's answer. A well-behaved
+// client is served within its bound meanwhile.
+TEST_F(DdeLoadTest, ManyClientsCallingAgainOnEveryAnswer) {
+  struct Flooder {
+    ClientBus client;
+    QObject calls;  // the watchers of its calls in flight, gone before its connection
+    int answered = 0;
+  };
+  std::vector<std::unique_ptr<Flooder>> flooders;
+  std::function<void(Flooder&)> next = [&next](Flooder& flooder) {
+    auto* watcher = new QDBusPendingCallWatcher(
+        flooder.client.bus.asyncCall(EvaluateCall(u"calc"_qs, u"(999/997)^333"_qs), 120000), &flooder.calls);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &flooder.calls, [&next, &flooder, watcher] {
+      watcher->deleteLater();
+      ++flooder.answered;
+      next(flooder);
+    });
+  };
+  for (int c = 0; c < 20; ++c) {
+    flooders.push_back(std::make_unique<Flooder>());
+    for (int i = 0; i < 300; ++i) next(*flooders.back());
+  }
+  // Under way: every client has had all of its first calls answered.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return std::all_of(flooders.begin(), flooders.end(), [](const auto& f) { return f->answered > 300; }); },
+      60000));
+  for (int i = 0; i < 5; ++i) ExpectServed();
+  NotePeak();
+  flooders.clear();
   ExpectServed();
   ExpectMemoryBack();
 }

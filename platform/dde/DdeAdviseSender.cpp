@@ -35,11 +35,10 @@ void AdviseSender::SendPending() {
   }
   for (const Loop& loop : change.loops) {
     const QByteArray sent = loop.hot ? change.data : QByteArray();
-    if (!flows_.MaySend(loop.client, kMessageOverheadBytes + sent.size())) continue;
     QDBusMessage message =
         QDBusMessage::createTargetedSignal(loop.client, change.path, kConversationInterface, u"Advise"_qs);
     message << loop.conversation << change.item << kCfText << sent;
-    bus_.send(message);
+    flows_.Send(loop.client, message, kMessageOverheadBytes + sent.size());
   }
   // One change at a time: the thread's other work (calls taken in, pings
   // answered) comes in between.

@@ -8,7 +8,15 @@
 
 namespace dde {
 
-FlowControl::FlowControl(QDBusConnection bus, const ServiceThread& thread) : bus_(std::move(bus)), thread_(thread) {
+FlowControl::FlowControl(QDBusConnection bus, const ServiceThread& thread)
+    : bus_(std::move(bus)),
+      thread_(thread),
+      threadUntilClosed_(std::make_shared<ThreadUntilClosed>()),
+      queue_(bus_, [until = threadUntilClosed_] {
+        const std::lock_guard lock(until->mutex);
+        if (until->thread) until->thread->ReleaseFreedMemorySoon();
+      }) {
+  threadUntilClosed_->thread = &thread;
   thread_.Post([this] {
     auto* sweep = new QTimer(thread_.context());
     QObject::connect(sweep, &QTimer::timeout, sweep, [this] { ForgetIdle(); });
@@ -35,11 +43,31 @@ bool FlowControl::MaySend(const QString& client, std::int64_t bytes) {
       ping = true;
     }
   }
-  if (ping) thread_.Post([this, client] { Ping(client); });
+  if (ping) PingAfterQueued(client);
   return true;
 }
 
+void FlowControl::PingAfterQueued(const QString& client) {
+  // After what was counted so far, of which some may wait in the queue.
+  queue_.AfterQueued(client, [this, client, until = threadUntilClosed_] {
+    const std::lock_guard lock(until->mutex);
+    if (until->thread) until->thread->Post([this, client] { Ping(client); });
+  });
+}
+
+bool FlowControl::Send(const QString& client, const QDBusMessage& message, std::int64_t bytes) {
+  if (!MaySend(client, bytes)) return false;
+  queue_.Send(client, message);
+  return true;
+}
+
+void FlowControl::Close() {
+  const std::lock_guard lock(threadUntilClosed_->mutex);
+  threadUntilClosed_->thread = nullptr;
+}
+
 void FlowControl::Forget(const QString& client) {
+  queue_.Forget(client);
   const std::lock_guard lock(mutex_);
   const auto found = flows_.find(client);
   if (found != flows_.end()) Drop(found);
@@ -88,7 +116,7 @@ void FlowControl::PingAnswered(const QString& client, const QDBusMessage& reply)
     if (!flow.pinging) return;
     flow.atPing = flow.unconfirmed;
   }
-  Ping(client);
+  PingAfterQueued(client);
 }
 
 void FlowControl::ForgetIdle() {

@@ -18,13 +18,20 @@
 // a client that reads keeps its allowance, which every answer but a request
 // of a long item fits in, while the others have used up the rest. It is
 // pinged at half its allowance, so that it has confirmed before it runs out.
+//
+// What it sends itself (Send) goes out in the client's turn (DdeSendQueue.h),
+// and a client's ping after everything counted for it before, so that its
+// answer still confirms all of that.
 #pragma once
 
 #include <QDBusConnection>
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
+
+#include "DdeSendQueue.h"
 
 class QDBusMessage;
 
@@ -46,10 +53,15 @@ class FlowControl {
   FlowControl(QDBusConnection bus, const ServiceThread& thread);
   FlowControl(const FlowControl&) = delete;
   FlowControl& operator=(const FlowControl&) = delete;
+  // Sends no more pings: call before the thread stops.
+  void Close();
 
   // Counts `bytes` about to be sent to `client`; false, counting nothing,
   // when the bounds above refuse them. From any thread.
   bool MaySend(const QString& client, std::int64_t bytes);
+  // MaySend, and when it may, sends `message` to `client` in the client's
+  // turn; whether it was sent.
+  bool Send(const QString& client, const QDBusMessage& message, std::int64_t bytes);
   // The client has left the bus, which has dropped what it held for it.
   void Forget(const QString& client);
   // Bytes sent and not known to be read, over all clients.
@@ -63,14 +75,24 @@ class FlowControl {
     bool recent = true;  // sent something since the last look of ForgetIdle
   };
   void Ping(const QString& client);  // on the thread
+  // Ping, once what waits in the queue for the client has gone.
+  void PingAfterQueued(const QString& client);
   void PingAnswered(const QString& client, const QDBusMessage& reply);
   // Forgets the counts of clients sent nothing for a while with no ping
   // out: each was below kPingAfterBytes.
   void ForgetIdle();
   void Drop(std::map<QString, Flow>::iterator flow);  // holding mutex_
 
+  // The thread pings are sent on and memory is released from, until Close.
+  struct ThreadUntilClosed {
+    std::mutex mutex;
+    const ServiceThread* thread = nullptr;
+  };
+
   QDBusConnection bus_;
   const ServiceThread& thread_;
+  std::shared_ptr<ThreadUntilClosed> threadUntilClosed_;
+  SendQueue queue_;
   mutable std::mutex mutex_;
   std::map<QString, Flow> flows_;
   std::int64_t total_ = 0;

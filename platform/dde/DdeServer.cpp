@@ -44,6 +44,10 @@ TDdeServer::TDdeServer(std::string service, QDBusConnection bus) : service_(std:
     return;
   }
   dde::ServeBusConnectionIo(bus_);
+  // A poke or macro far over the bound is refused as one just over it is.
+  dde::AnswerOversizedCalls(std::string(dde::kServerPath), [](const dde::OversizedCall& call) {
+    return dde::Refusal{dde::kErrorNotProcessed, call.member == "Execute" ? "macro over 1 MiB" : "data over 1 MiB"};
+  });
   serverObject_ = std::make_unique<dde::ServerObject>(*this);
   bus_.registerObject(Latin1(dde::kServerPath), serverObject_.get(), QDBusConnection::ExportAllSlots);
   const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus_.interface()->registerService(
@@ -71,7 +75,8 @@ TDdeServer::~TDdeServer() {
     bus_.unregisterObject(Latin1(dde::kServerPath));
     bus_.interface()->unregisterService(busName_);
   }
-  thread_.reset();  // before what its work uses
+  if (flows_) flows_->Close();  // its pings go out on the thread
+  thread_.reset();              // before what its work uses
   if (current == this) current = nullptr;
 }
 

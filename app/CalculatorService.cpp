@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "CalculatorAdaptor.h"
 #include "Cp932.h"
 #include "DdeFlowControl.h"
 #include "DdeMacro.h"
@@ -49,6 +50,11 @@ bool TooLong(const QString& expression) {
 
 namespace calculator {
 
+BusObject::BusObject(std::function<void(const QDBusMessage&, const QString&, const QString&)> take)
+    : take_(std::move(take)) {
+  new CalculatorAdaptor(this);  // a child: it goes with the object to the service's thread
+}
+
 QString BusObject::Evaluate(const QString& form, const QString& expression) {
   setDelayedReply(true);
   take_(message(), form, expression);
@@ -73,7 +79,7 @@ TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) 
     Take(call, form, expression);
   });
   object_->moveToThread(thread.thread());
-  on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAllSlots);
+  on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAdaptors);
 }
 
 TCalculatorService::~TCalculatorService() {

@@ -78,8 +78,13 @@ TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) 
   object_ = new calculator::BusObject([this](const QDBusMessage& call, const QString& form, const QString& expression) {
     Take(call, form, expression);
   });
-  object_->moveToThread(thread.thread());
+  // Registered on the thread it was made on, then moved: the registration
+  // sets up the adaptor on the thread the object is on at that moment (which
+  // the first call would do too), so it is never set up from two threads at
+  // once. A call that comes meanwhile waits as an event of the object's, and
+  // goes with it to the service's thread.
   on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAdaptors);
+  object_->moveToThread(thread.thread());
 }
 
 TCalculatorService::~TCalculatorService() {

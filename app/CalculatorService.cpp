@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "CalculatorAdaptor.h"
 #include "Cp932.h"
 #include "DdeFlowControl.h"
 #include "DdeMacro.h"
@@ -50,6 +51,11 @@ bool TooLong(const QString& expression) {
 
 namespace calculator {
 
+BusObject::BusObject(std::function<void(const QDBusMessage&, const QString&, const QString&)> take)
+    : take_(std::move(take)) {
+  new CalculatorAdaptor(this);  // a child: it goes with the object to the service's thread
+}
+
 QString BusObject::Evaluate(const QString& form, const QString& expression) {
   setDelayedReply(true);
   take_(message(), form, expression);
@@ -73,8 +79,13 @@ TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) 
   object_ = new calculator::BusObject([this](const QDBusMessage& call, const QString& form, const QString& expression) {
     Take(call, form, expression);
   });
+  // Registered on the thread it was made on, then moved: the registration
+  // sets up the adaptor on the thread the object is on at that moment (which
+  // the first call would do too), so it is never set up from two threads at
+  // once. A call that comes meanwhile waits as an event of the object's, and
+  // goes with it to the service's thread.
+  on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAdaptors);
   object_->moveToThread(thread.thread());
-  on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAllSlots);
   // A call far over the bound gets the answer one just over it gets, from
   // the start of its text alone.
   dde::AnswerOversizedCalls(calculator::kCalculatorPath, [](const dde::OversizedCall& call) {

@@ -20,11 +20,13 @@
 #include <QObject>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
 
+#include "BusNames.h"
 #include "FairWorkPool.h"
 
 class TDdeServer;
@@ -34,22 +36,6 @@ class ServiceThread;
 }  // namespace dde
 
 namespace calculator {
-
-inline constexpr const char* kCalculatorPath = "/org/quotio/calculator";
-inline constexpr const char* kCalculatorInterface = "org.quotio.Calculator";
-// The error replies of Evaluate. Evaluation: the expression failed, the
-// message is the calculator's (UTF-8). UnknownForm: the form is none of
-// calc, frac, tai, decimal. TooLong: the expression is over
-// kMaxExpressionBytes. Unmappable: the expression holds a character the
-// calculator's code page (CP932) cannot hold, which would otherwise be read
-// as "?". Busy: the client has kMaxCallsPerClient calls in flight, or
-// kMaxQueuedCalls calls (kMaxQueuedBytes of expressions) wait over all
-// clients; nothing was evaluated, the client may call again later.
-inline constexpr const char* kErrorEvaluation = "org.quotio.Calculator.Error.Evaluation";
-inline constexpr const char* kErrorUnknownForm = "org.quotio.Calculator.Error.UnknownForm";
-inline constexpr const char* kErrorTooLong = "org.quotio.Calculator.Error.TooLong";
-inline constexpr const char* kErrorUnmappable = "org.quotio.Calculator.Error.Unmappable";
-inline constexpr const char* kErrorBusy = "org.quotio.Calculator.Error.Busy";
 
 // The longest expression served, in UTF-8 bytes: the bound of the
 // conversation's poke and execute (1 MiB).
@@ -69,15 +55,17 @@ inline constexpr std::size_t kMaxHeldRefusalsPerClient = 1024;
 // sent.
 inline constexpr qsizetype kMaxQuotedChars = 32;
 
-// The object on the bus; it hands every call to its service.
+// The object on the bus at kCalculatorPath, with the interface
+// kCalculatorInterface; it hands every call to its service. Its adaptor
+// (CalculatorAdaptor, generated from docs/dde-interface.xml) forwards the
+// call here, where the call's QDBusContext says who called and lets the
+// answer go out later, from a worker.
 class BusObject : public QObject, protected QDBusContext {
   Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.quotio.Calculator")
  public:
-  explicit BusObject(std::function<void(const QDBusMessage&, const QString&, const QString&)> take)
-      : take_(std::move(take)) {}
+  // With its adaptor: register it with QDBusConnection::ExportAdaptors.
+  explicit BusObject(std::function<void(const QDBusMessage&, const QString&, const QString&)> take);
 
- public Q_SLOTS:
   // The result of `expression` in `form` (see ResultFormNamed in requests.h),
   // or one of the error replies above, sent once it is evaluated; a failed
   // evaluation changes nothing either.

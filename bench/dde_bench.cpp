@@ -43,6 +43,8 @@
 #include <string>
 #include <vector>
 
+#include "BusNames.h"
+#include "DdeNames.h"
 #include "DdeWait.h"
 #include "private_bus.h"
 #include "quotio_copy.h"
@@ -51,9 +53,10 @@
 
 namespace {
 
-const QString kBusName = u"org.quotio.dde.quotio"_qs;
-const QString kPath = u"/org/quotio/dde/dde"_qs;
-const QString kInterface = u"org.quotio.Dde.Conversation"_qs;
+// The program's service "quotio" and its topic "DDE".
+const QString kBusName = QString::fromStdString(dde::BusNameForService("quotio"));
+const QString kPath = QString::fromStdString(dde::ObjectPathForTopic("DDE"));
+const QString kInterface = QString::fromLatin1(dde::kConversationInterface);
 
 int EnvInt(const char* name, int fallback) {
   const int value = qEnvironmentVariableIntValue(name);
@@ -215,8 +218,9 @@ void BM_ServiceRoundTrips(benchmark::State& state) {
 BENCHMARK(BM_ServiceRoundTrips)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 QDBusMessage EvaluateCall(const QString& expression) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kBusName, u"/org/quotio/calculator"_qs,
-                                                     u"org.quotio.Calculator"_qs, u"Evaluate"_qs);
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kBusName, QString::fromLatin1(calculator::kCalculatorPath),
+                                     QString::fromLatin1(calculator::kCalculatorInterface), u"Evaluate"_qs);
   call << u"calc"_qs << expression;
   return call;
 }

@@ -29,8 +29,9 @@ namespace {
 using dde_test::ClientBus;
 
 QDBusMessage EvaluateCall(const QString& form, const QString& expression) {
-  QDBusMessage call = QDBusMessage::createMethodCall(dde_test::BusName(), u"/org/quotio/calculator"_qs,
-                                                     u"org.quotio.Calculator"_qs, u"Evaluate"_qs);
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(dde_test::BusName(), QString::fromLatin1(calculator::kCalculatorPath),
+                                     QString::fromLatin1(calculator::kCalculatorInterface), u"Evaluate"_qs);
   call << form << expression;
   return call;
 }
@@ -217,12 +218,12 @@ TEST_F(CalculatorServiceTest, ConcurrentClientsEachGetTheirOwnAnswers) {
                      });
     if (c == 0 && i % 10 == 0) {
       const QString poked = u"%1+1"_qs.arg(i);
-      QDBusMessage poke = QDBusMessage::createMethodCall(dde_test::BusName(), u"/org/quotio/dde/dde"_qs,
-                                                         u"org.quotio.Dde.Conversation"_qs, u"Poke"_qs);
+      QDBusMessage poke = QDBusMessage::createMethodCall(dde_test::BusName(), dde_test::TopicPath(),
+                                                         QString::fromLatin1(dde::kConversationInterface), u"Poke"_qs);
       poke << 0u << u"QTIO"_qs << 1u << (poked.toLatin1() + '\0');
       conversation.bus.send(poke);
-      QDBusMessage execute = QDBusMessage::createMethodCall(u"org.quotio.dde.quotio"_qs, u"/org/quotio/dde/dde"_qs,
-                                                            u"org.quotio.Dde.Conversation"_qs, u"Execute"_qs);
+      QDBusMessage execute = QDBusMessage::createMethodCall(
+          dde_test::BusName(), dde_test::TopicPath(), QString::fromLatin1(dde::kConversationInterface), u"Execute"_qs);
       execute << 0u << QByteArray("calc\0", 5);
       conversation.bus.send(execute);
     }

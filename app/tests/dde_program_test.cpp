@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -103,20 +104,26 @@ TEST(DdeProgram, InterfaceIsAsDocumented) {
   const QString documented = QString::fromUtf8(file.readAll());
   const QRegularExpression interface(u"<interface name=\"(org\\.quotio[^\"]*)\">.*?</interface>"_qs,
                                      QRegularExpression::DotMatchesEverythingOption);
+  // Each interface at its object, by the names the code uses: these must be
+  // the documented ones.
+  const std::map<QString, QString> pathOf = {
+      {QString::fromLatin1(dde::kServerInterface), QString::fromLatin1(dde::kServerPath)},
+      {QString::fromLatin1(dde::kConversationInterface), dde_test::TopicPath()},
+      {QString::fromLatin1(calculator::kCalculatorInterface), QString::fromLatin1(calculator::kCalculatorPath)}};
   int found = 0;
   for (const auto& match : interface.globalMatch(documented)) {
     ++found;
     const QString name = match.captured(1);
-    const QString path = name.endsWith(u"Server"_qs)       ? u"/org/quotio/dde"_qs
-                         : name.endsWith(u"Calculator"_qs) ? u"/org/quotio/calculator"_qs
-                                                           : u"/org/quotio/dde/dde"_qs;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kBusName, path, u"org.freedesktop.DBus.Introspectable"_qs, u"Introspect"_qs);
+    const auto path = pathOf.find(name);
+    ASSERT_NE(path, pathOf.end()) << name.toStdString() << " is not an interface the code names";
+    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, path->second,
+                                                       u"org.freedesktop.DBus.Introspectable"_qs, u"Introspect"_qs);
     const QString live = dde::CallAndWait(QDBusConnection::sessionBus(), call, 5000).arguments().value(0).toString();
     // Indentation aside, the documented interface is the one served.
     const auto squeeze = [](QString xml) { return xml.replace(QRegularExpression(u"\\s+"_qs), u" "_qs); };
-    EXPECT_TRUE(squeeze(live).contains(squeeze(match.captured(0)))) << match.captured(1).toStdString() << "\n"
-                                                                    << live.toStdString();
+    EXPECT_TRUE(squeeze(live).contains(squeeze(match.captured(0)))) << name.toStdString() << "\n" << live.toStdString();
+    // And it is the object's only interface of the service's own.
+    EXPECT_EQ(live.count(u"<interface name=\"org.quotio."_qs), 1) << live.toStdString();
   }
   EXPECT_EQ(found, 3);
 }

@@ -8,22 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace dde {
+#include "BusNames.h"
 
-// The project's own prefix of every service's bus name.
-inline constexpr std::string_view kBusNamePrefix = "org.quotio.dde.";
-// The server object of a service (wild connect) and the parent of its topics.
-inline constexpr std::string_view kServerPath = "/org/quotio/dde";
-// Interfaces of the server object and of each topic object.
-inline constexpr const char* kServerInterface = "org.quotio.Dde.Server";
-inline constexpr const char* kConversationInterface = "org.quotio.Dde.Conversation";
-// Errors a server answers with. Refused: a connect or advise start was not
-// accepted. NotProcessed: a request, poke or execute was not processed
-// (wrong item, wrong format, data over kMaxTransactionBytes).
-// NoConversation: the conversation number is not one of the caller's own.
-inline constexpr const char* kErrorRefused = "org.quotio.Dde.Error.Refused";
-inline constexpr const char* kErrorNotProcessed = "org.quotio.Dde.Error.NotProcessed";
-inline constexpr const char* kErrorNoConversation = "org.quotio.Dde.Error.NoConversation";
+namespace dde {
 
 // A DDE name (CP932) with its ASCII letters in lower case. The second byte of
 // a double-byte character is left alone, although it may look like a letter.

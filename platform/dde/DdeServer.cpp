@@ -48,18 +48,20 @@ TDdeServer::TDdeServer(std::string service, QDBusConnection bus) : service_(std:
   dde::AnswerOversizedCalls(std::string(dde::kServerPath), [](const dde::OversizedCall& call) {
     return dde::Refusal{dde::kErrorNotProcessed, call.member == "Execute" ? "macro over 1 MiB" : "data over 1 MiB"};
   });
-  serverObject_ = std::make_unique<dde::ServerObject>(*this);
-  bus_.registerObject(Latin1(dde::kServerPath), serverObject_.get(), QDBusConnection::ExportAllSlots);
+  thread_ = std::make_unique<dde::ServiceThread>();
+  flows_ = std::make_unique<dde::FlowControl>(bus_, *thread_);
+  serverObject_ = std::make_unique<dde::ServerObject>(*this, *flows_);
+  bus_.registerObject(Latin1(dde::kServerPath), serverObject_.get(), QDBusConnection::ExportAdaptors);
   const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus_.interface()->registerService(
       busName_, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
   if (!reply.isValid()) {
     offReason_ = "the bus refused the name " + busName_.toStdString() + ": " + reply.error().message().toStdString();
     bus_.unregisterObject(Latin1(dde::kServerPath));
     serverObject_.reset();
+    flows_.reset();
+    thread_.reset();
     return;
   }
-  thread_ = std::make_unique<dde::ServiceThread>();
-  flows_ = std::make_unique<dde::FlowControl>(bus_, *thread_);
   advises_ = std::make_unique<dde::AdviseSender>(bus_, *flows_, *thread_);
   clientWatcher_ = std::make_unique<QDBusServiceWatcher>();
   clientWatcher_->setConnection(bus_);
@@ -92,8 +94,8 @@ void TDdeServer::Attach(TDdeServerConv* conv) {
   if (!on_) return;
   const QString path = Latin1(dde::ObjectPathForTopic(conv->Name()));
   if (path.isEmpty()) return;
-  auto wire = std::make_unique<dde::TopicObject>(*this, *conv, path);
-  if (!bus_.registerObject(path, wire.get(), QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals)) {
+  auto wire = std::make_unique<dde::TopicObject>(*this, *flows_, *conv, path);
+  if (!bus_.registerObject(path, wire.get(), QDBusConnection::ExportAdaptors)) {
     return;  // another component already serves a topic of this name
   }
   conv->wire_ = std::move(wire);

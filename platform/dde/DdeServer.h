@@ -106,7 +106,6 @@ class TDdeServer {
   QString RefuseLoop(const QString& client) const;
   void LoopsOpened(const QString& client, std::size_t count);
   void LoopsClosed(const QString& client, std::size_t count);
-  bool MaySend(const QString& client, std::int64_t bytes) { return flows_->MaySend(client, bytes); }
 
   std::unique_ptr<dde::ServiceThread> thread_;
   std::unique_ptr<dde::FlowControl> flows_;

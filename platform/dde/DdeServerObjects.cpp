@@ -7,9 +7,12 @@
 
 #include "Cp932.h"
 #include "DdeAdviseSender.h"
+#include "DdeConversationAdaptor.h"
 #include "DdeData.h"
+#include "DdeFlowControl.h"
 #include "DdeNames.h"
 #include "DdeServer.h"
+#include "DdeServerAdaptor.h"
 #include "ErrorBox.h"
 
 namespace dde {
@@ -28,11 +31,13 @@ const QDBusArgument& operator>>(const QDBusArgument& in, NamePair& pair) {
   return in;
 }
 
-ServerObject::ServerObject(TDdeServer& server) : server_(server) {}
+ServerObject::ServerObject(TDdeServer& server, FlowControl& flows) : server_(server), flows_(flows) {
+  new DdeServerAdaptor(this);  // a child: it goes with the object
+}
 
 NamePairs ServerObject::WildConnect(const QString& service, const QString& topic) {
   NamePairs pairs;
-  if (!server_.MaySend(message().service(), kMessageOverheadBytes)) {
+  if (!flows_.MaySend(message().service(), kMessageOverheadBytes)) {
     setDelayedReply(true);  // it reads nothing: no reply
     return pairs;
   }
@@ -46,8 +51,10 @@ NamePairs ServerObject::WildConnect(const QString& service, const QString& topic
   return pairs;
 }
 
-TopicObject::TopicObject(TDdeServer& server, TDdeServerConv& conv, QString path)
-    : server_(server), conv_(conv), path_(std::move(path)) {}
+TopicObject::TopicObject(TDdeServer& server, FlowControl& flows, TDdeServerConv& conv, QString path)
+    : server_(server), flows_(flows), conv_(conv), path_(std::move(path)) {
+  new DdeConversationAdaptor(this);  // a child: it goes with the object
+}
 
 TopicObject::~TopicObject() {
   for (const auto& [number, conversation] : conversations_) {
@@ -67,7 +74,7 @@ void TopicObject::DropClient(const QString& client) {
 
 void TopicObject::SendTo(const QString& client, const char* signal, const QList<QVariant>& arguments,
                          qsizetype dataBytes) {
-  if (!server_.MaySend(client, kMessageOverheadBytes + dataBytes)) return;
+  if (!flows_.MaySend(client, kMessageOverheadBytes + dataBytes)) return;
   QDBusMessage message =
       QDBusMessage::createTargetedSignal(client, path_, kConversationInterface, QString::fromLatin1(signal));
   message.setArguments(arguments);
@@ -75,7 +82,7 @@ void TopicObject::SendTo(const QString& client, const char* signal, const QList<
 }
 
 bool TopicObject::Admit(qsizetype dataBytes) {
-  if (server_.MaySend(message().service(), kMessageOverheadBytes + dataBytes)) return true;
+  if (flows_.MaySend(message().service(), kMessageOverheadBytes + dataBytes)) return true;
   setDelayedReply(true);  // it reads nothing: no reply
   return false;
 }

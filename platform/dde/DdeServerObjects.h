@@ -1,8 +1,13 @@
 // The bus side of TDdeServer and TDdeServerConv: the objects the session bus
-// calls. Their public slots are exactly the methods of the interfaces in
-// docs/dde-interface.xml. The rest of the program goes through DdeServer.h,
-// but for kMessageOverheadBytes, which the calculator service's replies count
-// against the same bound.
+// calls. Each is registered with its adaptor, generated from
+// docs/dde-interface.xml at build time (DdeServerAdaptor,
+// DdeConversationAdaptor), which forwards every method of the interface to
+// the method of the same name and arguments here; being the adaptor's
+// parent, the object gets the call's QDBusContext, so it answers later, or
+// with an error, or not at all, as the protocol's rules say. What they send
+// goes through the flow control they are handed. The rest of the program
+// goes through DdeServer.h, but for kMessageOverheadBytes, which the
+// calculator service's replies count against the same bound.
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +24,8 @@ class TDdeServerItem;
 
 namespace dde {
 
+class FlowControl;
+
 // One (service, topic) pair of a wild connect's answer.
 struct NamePair {
   QString service;
@@ -28,31 +35,33 @@ QDBusArgument& operator<<(QDBusArgument& out, const NamePair& pair);
 const QDBusArgument& operator>>(const QDBusArgument& in, NamePair& pair);
 using NamePairs = QList<NamePair>;
 
-// The service's object at kServerPath.
+// The service's object at kServerPath, with the interface kServerInterface.
 class ServerObject : public QObject, protected QDBusContext {
   Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.quotio.Dde.Server")
  public:
-  explicit ServerObject(TDdeServer& server);
+  // With its adaptor: register it with QDBusConnection::ExportAdaptors.
+  ServerObject(TDdeServer& server, FlowControl& flows);
 
- public Q_SLOTS:
   // The pairs (service, topic) this server would accept: none when the topic
   // is empty or not served, or when the service is given and is not this one.
   dde::NamePairs WildConnect(const QString& service, const QString& topic);
 
  private:
   TDdeServer& server_;
+  FlowControl& flows_;
 };
 
 // What a message costs beyond its data: header, names, the other arguments.
 inline constexpr qsizetype kMessageOverheadBytes = 256;
 
-// One topic's object, holding the topic's open conversations.
+// One topic's object, holding the topic's open conversations, with the
+// interface kConversationInterface.
 class TopicObject : public QObject, protected QDBusContext {
   Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.quotio.Dde.Conversation")
  public:
-  TopicObject(TDdeServer& server, TDdeServerConv& conv, QString path);
+  // With its adaptor: register it at `path` with
+  // QDBusConnection::ExportAdaptors.
+  TopicObject(TDdeServer& server, FlowControl& flows, TDdeServerConv& conv, QString path);
   // Tells every client that its conversations end.
   ~TopicObject() override;
 
@@ -67,7 +76,9 @@ class TopicObject : public QObject, protected QDBusContext {
   // Drops every conversation of a client that left the bus.
   void DropClient(const QString& client);
 
- public Q_SLOTS:
+  // The methods of the interface. Its signals, Advise and Disconnected, are
+  // declared by the adaptor and never emitted: each goes only to the client
+  // holding the conversation (SendTo, AdviseSender), never broadcast.
   uint Connect();
   void Disconnect(uint conversation);
   QByteArray Request(uint conversation, const QString& item, uint format);
@@ -75,13 +86,6 @@ class TopicObject : public QObject, protected QDBusContext {
   void AdviseStop(uint conversation, const QString& item, uint format);
   void Poke(uint conversation, const QString& item, uint format, const QByteArray& data);
   void Execute(uint conversation, const QByteArray& command);
-
- Q_SIGNALS:
-  // Sent only to the client holding the loop, never broadcast: the item's
-  // data for a hot loop, empty data for a warm one.
-  void Advise(uint conversation, const QString& item, uint format, const QByteArray& data);
-  // Sent to a client when the server ends its conversation.
-  void Disconnected(uint conversation);
 
  private:
   struct Conversation {
@@ -106,6 +110,7 @@ class TopicObject : public QObject, protected QDBusContext {
   void AnswerNow();
 
   TDdeServer& server_;
+  FlowControl& flows_;
   TDdeServerConv& conv_;
   QString path_;
   std::map<uint, Conversation> conversations_;

@@ -157,7 +157,7 @@ TEST_F(DdeLayer, TransactionsTheServerRefuses) {
   EXPECT_EQ(item.Lines(), Lines{"kept"});
   EXPECT_TRUE(macros.empty());
 
-  const QDBusMessage wrongTopic = Raw(bus, "Connect", {}, u"/org/quotio/dde/other"_qs);
+  const QDBusMessage wrongTopic = Raw(bus, "Connect", {}, dde_test::TopicPath("other"));
   EXPECT_EQ(wrongTopic.type(), QDBusMessage::ErrorMessage) << "a topic not served is refused";
 
   // Exactly 1 MiB is still processed.

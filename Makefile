@@ -46,10 +46,14 @@ run: build
 linkprobe: build
 	./$(BUILD)/linkprobe/linkprobe
 
-# Every test: the full build, everything again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a few seconds of each fuzzer.
+# Every test: the style of every C++ file (.clang-format), the full build,
+# clang-tidy over it (`make tidy`), everything again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and a few seconds of each fuzzer.
 test: deps
+	find . \( -path './build*' -o -path './.git' \) -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | \
+	  xargs -0 clang-format --dry-run -Werror
 	$(MAKE) test-main
+	$(MAKE) tidy
 	$(MAKE) test-asan
 	$(MAKE) test-fuzz FUZZ_SECONDS=10
 

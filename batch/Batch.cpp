@@ -101,28 +101,27 @@ std::string FailureText(const WholeEvaluation& failed) {
   return failed.text.empty() ? std::string(msg::kUnknownError) : failed.text;
 }
 
+std::optional<std::string> ForgottenEvalHint(const EInOutError& e, const std::string& name) {
+  if (e.code() != io::kFileNotFound && e.code() != io::kPathNotFound) return std::nullopt;
+  if (name.empty() || name.find('\'') != std::string::npos ||
+      !EvaluateWhole(std::string(name), ResultForm::Fraction).ok)
+    return std::nullopt;
+  return FillMessage(cli_msg::kForgotEval, {{"expression", name}});
+}
+
 namespace {
-// The batch's input. A name that is no file but reads as an expression (the
-// user meant `quotio -e`) gets the suggestion after the error's message, in
-// the window's box as on the command line.
+// The batch's input. A missing one gets the suggestion to use -e, if any,
+// on a line under the error's message, for the window's box.
 BatchReader OpenInput(const std::string& name) {
   try {
     return BatchReader(name);
   } catch (const EInOutError& e) {
-    if ((e.code() != io::kFileNotFound && e.code() != io::kPathNotFound) || !ReadsAsExpression(name)) throw;
-    throw EInOutError(e.code(), e.message() + "\n" + ForgottenEvalHint(name)).WithSystemError(e.systemError());
+    const auto hint = ForgottenEvalHint(e, name);
+    if (!hint) throw;
+    throw EInOutError(e.code(), e.message() + "\n" + *hint).WithSystemError(e.systemError());
   }
 }
 }  // namespace
-
-bool ReadsAsExpression(const std::string& name) {
-  return !name.empty() && name.find('\'') == std::string::npos &&
-         EvaluateWhole(std::string(name), ResultForm::Fraction).ok;
-}
-
-std::string ForgottenEvalHint(const std::string& expression) {
-  return FillMessage(cli_msg::kForgotEval, {{"expression", expression}});
-}
 
 std::string UnreadTextMessage(std::size_t column, std::string_view rest) {
   return FillMessage(cli_msg::kUnreadText, {{"column", std::to_string(column)}, {"rest", rest}});

@@ -11,6 +11,8 @@
 
 #include "requests.h"
 
+class EInOutError;
+
 // How the text of a batch's files meets the CP932 the calculator works in.
 // Without one, RunBatch reads and writes the bytes as they are, with CR LF.
 class BatchText {
@@ -97,10 +99,12 @@ const BatchOutcome& LastBatchOutcome();
 // where reading stopped and the start of the rest (CP932 in, CP932 out).
 std::string UnreadTextMessage(std::size_t column, std::string_view rest);
 
-// True when a batch operand (a file name) reads as an expression in full;
-// then ForgottenEvalHint(name) is the suggestion to use -e.
-bool ReadsAsExpression(const std::string& name);
-std::string ForgottenEvalHint(const std::string& expression);
+// The suggestion to use -e after `e`, the error of opening `name` as the
+// batch's input: when there is no such file but the name reads as an
+// expression in full (the user meant `quotio -e`). The text is the
+// catalog's English: the window's box and the terminal put it into the
+// user's language as they do every message they show.
+std::optional<std::string> ForgottenEvalHint(const EInOutError& e, const std::string& name);
 
 // Each "…" of a CP932 value (digits, signs and the decimal form's "…"
 // alone, never a message) becomes "...".

@@ -178,7 +178,7 @@ Invocation Parse(int argc, const char* const* argv, bool takeQtOptions, bool& qt
 
 Invocation ParseCommandLine(int argc, const char* const* argv) {
   bool qtOptionSeen = false;
-  const Invocation invocation = Parse(argc, argv, true, qtOptionSeen);
+  Invocation invocation = Parse(argc, argv, true, qtOptionSeen);
   using Mode = Invocation::Mode;
   // Qt's options are the window's: where no window opens they are unknown.
   if (qtOptionSeen && invocation.mode != Mode::Window && invocation.mode != Mode::PlainBatch)

@@ -27,10 +27,9 @@ void MakeFoldersFor(const std::string& path) {
 }
 
 std::string Trimmed(const std::string& line) {
-  std::string text(line);
-  const std::size_t first = text.find_first_not_of(" \t");
+  const std::size_t first = line.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  return line.substr(first, line.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ int RunWindowlessBatch(const std::vector<std::string>& operands, BatchText& text
       std::raise(SIGPIPE);
     }
     Complain(FileErrorText(e));
-    const bool missing = e.code() == io::kFileNotFound || e.code() == io::kPathNotFound;
-    if (missing && e.file() == files[0] && ReadsAsExpression(files[0]))
-      Complain(FillMessage(i18n::Text(cli_msg::kForgotEval), {{"expression", files[0]}}));
+    if (e.file() == files[0]) {
+      if (const auto hint = ForgottenEvalHint(e, files[0])) Complain(ForTerminal(*hint));
+    }
   } catch (const Exception& e) {
     Complain(ForTerminal(e.message()));
   } catch (const std::exception& e) {

@@ -58,11 +58,13 @@ install(FILES ${data}/quotio.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applic
 configure_file(${data}/quotio.metainfo.xml.in ${PROJECT_BINARY_DIR}/${QUOTIO_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/${QUOTIO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         COMPONENT quotio)
-install(FILES ${data}/quotio.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT quotio)
+# The icons are the pictures the windows show too (built in from platform/).
+set(icons ${PROJECT_SOURCE_DIR}/platform/icons)
+install(FILES ${icons}/quotio.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT quotio)
 # The small sizes are drawn for their pixel grid: scaled down, the scalable
 # icon's digits are a smudge.
 foreach(size 16 24 32 48)
-  install(FILES ${data}/icons/quotio-${size}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+  install(FILES ${icons}/quotio-${size}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME quotio.svg COMPONENT quotio)
 endforeach()
 

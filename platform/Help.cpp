@@ -53,7 +53,7 @@ QString HelpFileInUsersLanguage(const QString& name) {
   if (language.isEmpty() || language == u"ja"_qs) return name;
   const qsizetype dot = name.lastIndexOf(u'.');
   for (const QString& l : {language, u"en"_qs}) {
-    const QString page = name.left(dot) + u'.' + l + name.mid(dot);
+    QString page = name.left(dot) + u'.' + l + name.mid(dot);
     if (QFileInfo(HelpPathFor(QCoreApplication::applicationDirPath(), page)).isFile()) return page;
   }
   return name;

@@ -22,12 +22,12 @@ QPixmap Rendered(const QString& file, int size) {
 }  // namespace
 
 QIcon ProgramIcon() {
-  // The pictures are built into the program (ProgramIcon.qrc in CMake).
+  // The pictures are built into the program (program_icon in CMake).
   Q_INIT_RESOURCE(program_icon);
   QIcon icon;
   for (const int size : {16, 24, 32, 48})
     icon.addPixmap(Rendered(QStringLiteral(":/icons/quotio-%1.svg").arg(size), size));
-  for (const int size : {64, 128}) icon.addPixmap(Rendered(QStringLiteral(":/quotio.svg"), size));
+  for (const int size : {64, 128}) icon.addPixmap(Rendered(QStringLiteral(":/icons/quotio.svg"), size));
   return icon;
 }
 

@@ -19,6 +19,15 @@
 
 namespace {
 
+// The strings' pointers with a null after the last, as execve takes them.
+std::vector<char*> NullEnded(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // quotio started on the slave side of a pseudo-terminal, with its own
 // environment (no display, a UTF-8 locale, HOME and XDG_STATE_HOME in a
 // fresh directory).
@@ -28,17 +37,14 @@ class Terminal {
            const std::string& stateHome) {
     std::vector<std::string> args{QFile::encodeName(program).toStdString()};
     args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env{"LC_ALL=C.UTF-8", "TERM=dumb", "HOME=" + home};
+    if (!stateHome.empty()) env.push_back("XDG_STATE_HOME=" + stateHome);
+    // Built before the fork: the child of a program with threads must not
+    // allocate.
+    const std::vector<char*> argv = NullEnded(args), envp = NullEnded(env);
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
-      clearenv();
-      setenv("LC_ALL", "C.UTF-8", 1);
-      setenv("TERM", "dumb", 1);
-      setenv("HOME", home.c_str(), 1);
-      if (!stateHome.empty()) setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
+      execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
   }

@@ -397,9 +397,12 @@ TEST_F(ProgramTest, LongLineFromAPipe) {
     const QByteArray programPath = QFile::encodeName(program());
     const QByteArray outPath = QFile::encodeName(path("out.txt"));
     env.remove("QT_QPA_PLATFORM");  // no display: the batch alone
+    const QStringList names = env.toStringList();
     std::vector<QByteArray> variables;
-    for (const QString& variable : env.toStringList()) variables.push_back(variable.toLocal8Bit());
+    variables.reserve(names.size());
+    for (const QString& variable : names) variables.push_back(variable.toLocal8Bit());
     std::vector<char*> environment;
+    environment.reserve(variables.size() + 1);
     for (QByteArray& variable : variables) environment.push_back(variable.data());
     environment.push_back(nullptr);
     const pid_t child = fork();

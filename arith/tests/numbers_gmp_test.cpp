@@ -234,7 +234,7 @@ std::string OurOutcome(Step&& step) {
 // --- Naturals -----------------------------------------------------------
 
 std::string Outcome(const std::function<void(TSeisu&)>& op, TSeisu target) {
-  const std::string failure = FailureOf([&] { op(target); });
+  std::string failure = FailureOf([&] { op(target); });
   if (failure != kNoFailure) return failure;
   if (!WellFormed(target)) return "malformed";
   return ToMpz(target).get_str();
@@ -322,7 +322,7 @@ TEST(TSeisuAgainstGmp, ProductAndMul) {
 // Quotient and remainder, or the failure's message.
 std::string DivOutcome(const std::function<void(TSeisu&, TSeisu&)>& op, TSeisu q) {
   TSeisu r(3);
-  const std::string failure = FailureOf([&] { op(q, r); });
+  std::string failure = FailureOf([&] { op(q, r); });
   if (failure != kNoFailure) return failure;
   if (!WellFormed(q) || !WellFormed(r)) return "malformed";
   return ToMpz(q).get_str() + " r " + ToMpz(r).get_str();

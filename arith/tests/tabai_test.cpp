@@ -313,7 +313,7 @@ TEST(TSeisu, Gcd) {
 
 // What an operation leaves in its target: the decimal text, or the message.
 std::string Outcome(const std::function<void(TSeisu&)>& op, TSeisu target) {
-  const std::string failure = FailureOf([&] { op(target); });
+  std::string failure = FailureOf([&] { op(target); });
   if (failure != kNoFailure) return failure;
   if (!WellFormed(target)) return "malformed";
   return Text(target);

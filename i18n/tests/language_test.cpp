@@ -1,6 +1,7 @@
 // Which catalog the environment chooses, and what a catalog gives back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -208,7 +209,8 @@ TEST_F(BuiltCatalogs, EnglishHasEveryMessageAndCaption) {
     if (std::find(same.begin(), same.end(), text) != same.end()) continue;
     const std::string english = i18n::Text(text);
     EXPECT_NE(english, text) << "no English for " << text;
-    EXPECT_EQ(english.find_first_of("\x80"), english.npos) << text;
+    EXPECT_TRUE(std::none_of(english.begin(), english.end(), [](unsigned char c) { return c >= 0x80; }))
+        << "English in plain ASCII: " << english;
   }
 }
 

@@ -46,7 +46,7 @@ inline bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(
 inline QString QuotioCopy() {
   static QTemporaryDir dir;
   static const QString copy = [] {
-    const QString path = dir.filePath(u"quotio.bin"_qs);
+    QString path = dir.filePath(u"quotio.bin"_qs);
     CopyQuotio(path.toStdString());
     return path;
   }();

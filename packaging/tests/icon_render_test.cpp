@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kIcons = QStringLiteral(QUOTIO_SOURCE_DIR "/app/data/icons/");
+const QString kIcons = QStringLiteral(QUOTIO_SOURCE_DIR "/platform/icons/");
 
 QImage Render(const QString& file, int size) {
   QSvgRenderer renderer(file);
@@ -98,6 +98,6 @@ TEST(SmallIcons, DigitsAndBarAreSolidAndApartAtEachSize) {
 // What the small sizes are for: the scalable icon scaled down to 16 pixels
 // smears its strokes over the key.
 TEST(SmallIcons, TheScalableIconBlursAtSixteenPixels) {
-  const Bands bands = Analyse(Render(QStringLiteral(QUOTIO_SOURCE_DIR "/app/data/quotio.svg"), 16));
+  const Bands bands = Analyse(Render(QStringLiteral(QUOTIO_SOURCE_DIR "/platform/icons/quotio.svg"), 16));
   EXPECT_GT(bands.blended, 10);
 }

@@ -300,6 +300,7 @@ void BM_EvaluateCalls(benchmark::State& state) {
       if (--running == 0) loop.quit();
     };
     std::vector<std::unique_ptr<Caller>> callers;
+    callers.reserve(static_cast<std::size_t>(clientCount));
     for (int i = 0; i < clientCount; ++i) callers.push_back(std::make_unique<Caller>(i, microseconds, wrong, done));
     if (concurrent) {
       running = clientCount;

@@ -356,6 +356,7 @@ TEST_F(DdeAbuseTest, CallsOfAHundredMiB) {
   QElapsedTimer clock;
   clock.start();
   std::vector<QDBusPendingCall> calls;
+  calls.reserve(4);
   for (int i = 0; i < 4; ++i) {
     calls.push_back(client.bus.asyncCall(EvaluateCall(u"calc"_qs, expression), 120000));
   }

@@ -158,6 +158,7 @@ Answers Collect(std::vector<QDBusPendingCall>& calls, const QString& expected) {
 TEST_F(DdeLoadTest, OneClientWithManyLongCallsInFlight) {
   const ClientBus greedy;
   std::vector<QDBusPendingCall> calls;
+  calls.reserve(60);
   for (int i = 0; i < 60; ++i)
     calls.push_back(greedy.bus.asyncCall(EvaluateCall(u"calc"_qs, SlowExpression()), 120000));
   ExpectServed();

@@ -19,7 +19,7 @@ TEST(FairWorkPoolTest, ClientsTakeTurns) {
   TFairWorkPool pool(1, {10, 1, 100, 1000});
   std::shared_future<void> released = release.get_future().share();
   ASSERT_EQ(pool.Submit("held", 1, [released] { released.wait(); }), TFairWorkPool::Admission::Queued);
-  const auto job = [&](std::string name) {
+  const auto job = [&](const std::string& name) {
     return [&, name] {
       const std::lock_guard lock(mutex);
       order.push_back(name);

@@ -10,6 +10,7 @@
 #include "DdeServer.h"
 #include "DdeServerObjects.h"
 #include "DdeServiceThread.h"
+#include "RaceDetector.h"
 #include "Translate.h"
 #include "Translated.h"
 #include "requests.h"
@@ -49,6 +50,13 @@ bool TooLong(const QString& expression) {
 
 namespace calculator {
 
+bool BusObject::event(QEvent* event) {
+  // QtDBus hands every call over from its own thread as an event to this
+  // object; what the service set up before it went on the bus comes first.
+  race_detector::Acquire(this);
+  return QObject::event(event);
+}
+
 QString BusObject::Evaluate(const QString& form, const QString& expression) {
   setDelayedReply(true);
   take_(message(), form, expression);
@@ -73,6 +81,7 @@ TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) 
     Take(call, form, expression);
   });
   object_->moveToThread(thread.thread());
+  race_detector::Release(object_);
   on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAllSlots);
 }
 
@@ -80,8 +89,7 @@ TCalculatorService::~TCalculatorService() {
   if (on_) bus_.unregisterObject(Latin1(calculator::kCalculatorPath));
   if (object_ && object_->thread()->isRunning()) {
     // On its thread, so that no call is being taken in as it goes.
-    QMetaObject::invokeMethod(
-        object_, [object = object_] { delete object; }, Qt::BlockingQueuedConnection);
+    dde::RunAndWait(thread_->context(), [object = object_] { delete object; });
   } else {
     delete object_;
   }

@@ -12,6 +12,8 @@
 #include <set>
 #include <vector>
 
+#include "DdePostedWork.h"
+
 namespace dde {
 namespace {
 
@@ -37,7 +39,7 @@ class IoThread {
     if (QThread::currentThread() == thread_) {
       work();
     } else {
-      QMetaObject::invokeMethod(context_, std::move(work), Qt::QueuedConnection);
+      PostWork(context_, std::move(work));
     }
   }
 
@@ -58,13 +60,13 @@ class IoThread {
 
   // The notifiers of each watch; touched on the thread only.
   std::map<DBusWatch*, std::vector<QSocketNotifier*>> notifiers;
-  QObject* context() const { return context_; }
+  WorkReceiver* context() const { return context_; }
 
  private:
-  explicit IoThread(QThread* thread) : thread_(thread), context_(new QObject) { context_->moveToThread(thread_); }
+  explicit IoThread(QThread* thread) : thread_(thread), context_(new WorkReceiver) { context_->moveToThread(thread_); }
 
   QThread* thread_;
-  QObject* context_;
+  WorkReceiver* context_;
   std::mutex mutex_;
   std::set<DBusWatch*> live_;
 };
@@ -145,7 +147,7 @@ void ServeBusConnectionIo(const QDBusConnection& bus) {
   // The connection's interface object lives on QtDBus's thread.
   QObject* qtDBusSide = bus.interface();
   if (!qtDBusSide) return;
-  IoThread::Instance(qtDBusSide);
+  IoThread& io = IoThread::Instance(qtDBusSide);
   // The library removes every watch through QtDBus's functions, which must
   // run on that thread, where their notifiers live, then adds them through
   // these.
@@ -155,7 +157,7 @@ void ServeBusConnectionIo(const QDBusConnection& bus) {
   if (qtDBusSide->thread() == QThread::currentThread()) {
     replace();
   } else {
-    QMetaObject::invokeMethod(qtDBusSide, replace, Qt::BlockingQueuedConnection);
+    RunAndWait(io.context(), replace);
   }
 }
 

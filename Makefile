@@ -62,10 +62,14 @@ test-asan:
 	cd $(ASAN_BUILD) && ctest $(CTEST_FLAGS)
 
 # The tests that run threads (the service's bus I/O thread, the font
-# configuration's loader, the service's workers) again under ThreadSanitizer;
-# Qt itself is not instrumented, so its own locks are known to it by the
-# suppressions in cmake/tsan.supp. .ci/run calls it after `make test`.
+# configuration's loader, the service's workers and the hand-over of work
+# between them) again under ThreadSanitizer, the load and abuse tests too.
+# Qt itself is not instrumented: what it does through intercepted calls is
+# left out by cmake/tsan.supp, and where our code relies on an order Qt
+# keeps, it says so to the sanitizer (platform/RaceDetector.h). A report
+# stops the program that makes it (halt_on_error), so the test fails.
 TSAN_TESTS := DdeLayer|DdeServer|ServiceName|Fonts|QtCanvas|DdeService|CalculatorService|DdeProgram
+TSAN_TESTS := $(TSAN_TESTS)|DdePostedWork|FairWorkPool|DdeLoad|DdeAbuse
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUOTIO_SANITIZE_THREAD=ON -DQUOTIO_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target quotio platform_tests app_tests

@@ -12,6 +12,7 @@
 #include "DdeServerIo.h"
 #include "DdeServerObjects.h"
 #include "DdeServiceThread.h"
+#include "RaceDetector.h"
 #include "Translate.h"
 #include "Translated.h"
 #include "requests.h"
@@ -56,6 +57,13 @@ BusObject::BusObject(std::function<void(const QDBusMessage&, const QString&, con
   new CalculatorAdaptor(this);  // a child: it goes with the object to the service's thread
 }
 
+bool BusObject::event(QEvent* event) {
+  // QtDBus hands every call over from its own thread as an event to this
+  // object; what the service set up before it went on the bus comes first.
+  race_detector::Acquire(this);
+  return QObject::event(event);
+}
+
 QString BusObject::Evaluate(const QString& form, const QString& expression) {
   setDelayedReply(true);
   take_(message(), form, expression);
@@ -84,6 +92,7 @@ TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) 
   // the first call would do too), so it is never set up from two threads at
   // once. A call that comes meanwhile waits as an event of the object's, and
   // goes with it to the service's thread.
+  race_detector::Release(object_);
   on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAdaptors);
   object_->moveToThread(thread.thread());
   // A call far over the bound gets the answer one just over it gets, from
@@ -107,8 +116,7 @@ TCalculatorService::~TCalculatorService() {
   if (on_) bus_.unregisterObject(Latin1(calculator::kCalculatorPath));
   if (object_ && object_->thread()->isRunning()) {
     // On its thread, so that no call is being taken in as it goes.
-    QMetaObject::invokeMethod(
-        object_, [object = object_] { delete object; }, Qt::BlockingQueuedConnection);
+    dde::RunAndWait(thread_->context(), [object = object_] { delete object; });
   } else {
     delete object_;
   }

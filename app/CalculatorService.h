@@ -71,6 +71,9 @@ class BusObject : public QObject, protected QDBusContext {
   // evaluation changes nothing either.
   QString Evaluate(const QString& form, const QString& expression);
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   std::function<void(const QDBusMessage&, const QString&, const QString&)> take_;
 };

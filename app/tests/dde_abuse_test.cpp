@@ -65,10 +65,10 @@ constexpr long kAllocatorNoiseKiB = 32 * 1024;
 // bus's own headers and one more message.
 constexpr long kMaxHeldForAClient = kMaxUnreadBytesPerClient / 8 * 9 + static_cast<long>(kMaxTransactionBytes);
 // The bound a well-behaved client's transaction is answered within: the
-// client's own, in the build users run. AddressSanitizer's build checks
-// memory, not speed: its program runs several times slower, so it gets a
-// multiple of the bound.
-#ifdef __SANITIZE_ADDRESS__
+// client's own, in the build users run. The sanitizers' builds check memory
+// and threads, not speed: their programs run several times slower, so they
+// get a multiple of the bound.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kServedWithinMs = 4 * dde::kTransactionTimeoutMs;
 #else
 constexpr int kServedWithinMs = dde::kTransactionTimeoutMs;
@@ -168,9 +168,11 @@ class DdeAbuseTest : public testing::Test {
     // client leave; it has by the end of the next exchange, as the bus passes
     // the client's departure on before the well-behaved client's calls.
     ExpectServed();
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // AddressSanitizer holds freed memory in quarantine, so resident memory
     // tells nothing of leaks in that build; its leak checker stands in.
+    // ThreadSanitizer's allocator keeps freed blocks for itself, and its
+    // shadow of the heap stays, so neither does resident memory in that one.
     return;
 #endif
     const long bound = before + kAllocatorNoiseKiB;

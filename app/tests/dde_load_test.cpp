@@ -112,7 +112,9 @@ class DdeLoadTest : public testing::Test {
   // The memory is back within a fifth of where it was, given a few seconds
   // for the release after the last work.
   void ExpectMemoryBack() {
-#ifndef __SANITIZE_ADDRESS__  // its quarantine holds freed memory
+// Not under AddressSanitizer, whose quarantine holds freed memory, nor under
+// ThreadSanitizer, whose allocator keeps it and whose shadow of it stays.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     const long bound = before + before / 5;
     long after = ResidentKiB(pid);
     for (QDeadlineTimer deadline(10000); after > bound && !deadline.hasExpired(); QTest::qWait(100)) {

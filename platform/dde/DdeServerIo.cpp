@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "DdePostedWork.h"
+
 namespace dde {
 namespace {
 
@@ -42,7 +44,7 @@ class IoThread {
     if (QThread::currentThread() == thread_) {
       work();
     } else {
-      QMetaObject::invokeMethod(context_, std::move(work), Qt::QueuedConnection);
+      PostWork(context_, std::move(work));
     }
   }
 
@@ -62,7 +64,7 @@ class IoThread {
   }
 
   // Posts `work` to the thread, even when called there.
-  void Post(std::function<void()> work) { QMetaObject::invokeMethod(context_, std::move(work), Qt::QueuedConnection); }
+  void Post(std::function<void()> work) { PostWork(context_, std::move(work)); }
 
   // The functions told each time the library has written some of a
   // connection's outgoing queue; called on the thread.
@@ -87,13 +89,13 @@ class IoThread {
 
   // The notifiers of each watch; touched on the thread only.
   std::map<DBusWatch*, std::vector<QSocketNotifier*>> notifiers;
-  QObject* context() const { return context_; }
+  WorkReceiver* context() const { return context_; }
 
  private:
-  explicit IoThread(QThread* thread) : thread_(thread), context_(new QObject) { context_->moveToThread(thread_); }
+  explicit IoThread(QThread* thread) : thread_(thread), context_(new WorkReceiver) { context_->moveToThread(thread_); }
 
   QThread* thread_;
-  QObject* context_;
+  WorkReceiver* context_;
   std::mutex mutex_;
   std::set<DBusWatch*> live_;
   std::map<DBusConnection*, std::map<const void*, std::function<void()>>> written_;
@@ -327,7 +329,7 @@ void ServeBusConnectionIo(const QDBusConnection& bus) {
   if (!qtDBusSide) return;
   const std::lock_guard lock(ServedMutex());
   if (!ServedConnections().insert(connection).second) return;
-  IoThread::Instance(qtDBusSide);
+  IoThread& io = IoThread::Instance(qtDBusSide);
   // The library removes every watch through QtDBus's functions, which must
   // run on that thread, where their notifiers live, then adds them through
   // these.
@@ -342,7 +344,7 @@ void ServeBusConnectionIo(const QDBusConnection& bus) {
   if (qtDBusSide->thread() == QThread::currentThread()) {
     replace();
   } else {
-    QMetaObject::invokeMethod(qtDBusSide, replace, Qt::BlockingQueuedConnection);
+    RunAndWait(io.context(), replace);
   }
 }
 

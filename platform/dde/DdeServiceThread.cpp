@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include "RaceDetector.h"
+
 namespace dde {
 namespace {
 // Long enough that a burst of calls ends in one release, short enough that
@@ -9,7 +11,7 @@ namespace {
 constexpr int kReleaseDelayMs = 300;
 }  // namespace
 
-ServiceThread::ServiceThread() : thread_(std::make_unique<QThread>()), context_(new QObject) {
+ServiceThread::ServiceThread() : thread_(std::make_unique<QThread>()), context_(new WorkReceiver) {
   // Fixed thresholds: glibc raises both after freeing a large block (up to
   // 32 and 64 MiB), and then keeps what clients' long messages leave at the
   // top of a thread's heap, which malloc_trim does not reach there. Now a
@@ -24,17 +26,20 @@ ServiceThread::ServiceThread() : thread_(std::make_unique<QThread>()), context_(
   QObject::connect(releaseTimer_, &QTimer::timeout, [] { malloc_trim(0); });
   context_->moveToThread(thread_.get());
   QObject::connect(thread_.get(), &QThread::finished, context_, &QObject::deleteLater);
+  // The wait for the thread's end, in the destructor, is Qt's; its order is
+  // told to the race detector here.
+  QObject::connect(
+      thread_.get(), &QThread::finished, context_, [this] { race_detector::Release(this); }, Qt::DirectConnection);
   thread_->start();
 }
 
 ServiceThread::~ServiceThread() {
   thread_->quit();
   thread_->wait();  // the context is deleted as the thread ends
+  race_detector::Acquire(this);
 }
 
-void ServiceThread::Post(std::function<void()> work) const {
-  QMetaObject::invokeMethod(context_, std::move(work), Qt::QueuedConnection);
-}
+void ServiceThread::Post(std::function<void()> work) const { PostWork(context_, std::move(work)); }
 
 void ServiceThread::ReleaseFreedMemorySoon() const {
   if (releaseAsked_.exchange(true)) return;

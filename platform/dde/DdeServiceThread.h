@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "DdePostedWork.h"
+
 namespace dde {
 
 class ServiceThread {
@@ -25,7 +27,7 @@ class ServiceThread {
 
   QThread* thread() const { return thread_.get(); }
   // An object living on the thread: a parent for its timers and watchers.
-  QObject* context() const { return context_; }
+  WorkReceiver* context() const { return context_; }
   // Runs `work` on the thread, after the work posted before it. From any
   // thread.
   void Post(std::function<void()> work) const;
@@ -38,8 +40,8 @@ class ServiceThread {
 
  private:
   std::unique_ptr<QThread> thread_;
-  QObject* context_;      // deleted on the thread, at its end
-  QTimer* releaseTimer_;  // a child of context_
+  WorkReceiver* context_;  // deleted on the thread, at its end
+  QTimer* releaseTimer_;   // a child of context_
   mutable std::atomic<bool> releaseAsked_ = false;
 };
 

@@ -23,7 +23,7 @@ inline constexpr char kJapaneseLocale[] = "ja_JP.UTF-8";
 // are, the test's private bus, the run's temporary folder, and the options of
 // the sanitizers a build runs under.
 inline constexpr const char* kPassedOn[] = {
-    "PATH", "DBUS_SESSION_BUS_ADDRESS", "TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+    "PATH", "DBUS_SESSION_BUS_ADDRESS", "TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"};
 
 // Set in every environment ForProcess makes: a test program started with it
 // (a helper a test runs, this program again) has its environment from its

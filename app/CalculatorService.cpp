@@ -94,6 +94,11 @@ TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) 
   // goes with it to the service's thread.
   race_detector::Release(object_);
   on_ = bus_.registerObject(Latin1(calculator::kCalculatorPath), object_, QDBusConnection::ExportAdaptors);
+  if (!on_) {  // the path is served already: nothing would reach this one
+    delete object_;
+    object_ = nullptr;
+    return;
+  }
   object_->moveToThread(thread.thread());
   // A call far over the bound gets the answer one just over it gets, from
   // the start of its text alone.

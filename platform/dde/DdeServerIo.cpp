@@ -248,8 +248,11 @@ std::size_t ArgumentBytes(DBusMessageIter* it, std::size_t cap, OversizedCall* c
   return total;
 }
 
-// Whether `message` is a call over kMaxCallBytes; then it has been answered.
-bool RefusedOversized(DBusConnection* connection, DBusMessage* message) {
+// Whether `message` is a call over kMaxCallBytes. If so, `*error` is the
+// reply it gets (none for a call that wants no reply), to be sent once the
+// message is no longer borrowed.
+bool Oversized(DBusMessage* message, DBusMessage** error) {
+  *error = nullptr;
   if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) return false;
   DBusMessageIter it;
   if (!dbus_message_iter_init(message, &it)) return false;
@@ -285,10 +288,7 @@ bool RefusedOversized(DBusConnection* connection, DBusMessage* message) {
     } catch (...) {  // out of memory: the plain refusal
     }
   }
-  if (DBusMessage* error = dbus_message_new_error(message, refusal.errorName.c_str(), refusal.message.c_str())) {
-    dbus_connection_send(connection, error, nullptr);
-    dbus_message_unref(error);
-  }
+  *error = dbus_message_new_error(message, refusal.errorName.c_str(), refusal.message.c_str());
   return true;
 }
 
@@ -300,9 +300,16 @@ void Dispatch(DBusConnection* connection, std::atomic<bool>* posted) {
   for (;;) {
     DBusMessage* next = dbus_connection_borrow_message(connection);
     if (!next) return;
-    if (RefusedOversized(connection, next)) {
+    DBusMessage* error = nullptr;
+    if (Oversized(next, &error)) {
+      // Taken out of the queue before anything is sent: no send while a
+      // message is borrowed, which holds the connection's dispatch.
       dbus_connection_steal_borrowed_message(connection, next);
       dbus_message_unref(next);  // the library's copy, freed at once
+      if (error) {
+        dbus_connection_send(connection, error, nullptr);
+        dbus_message_unref(error);
+      }
       continue;
     }
     dbus_connection_return_message(connection, next);

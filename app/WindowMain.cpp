@@ -37,8 +37,11 @@ int RunWindow(int argc, char** argv, const Invocation& invocation) {
     // The desktop entry's id: a Wayland compositor matches the window to the
     // entry (its name and icon) by it.
     QGuiApplication::setDesktopFileName(u"org.quotio.quotio"_qs);
-    // Where no desktop entry is found (a plain X11 window manager, a build tree).
-    InstallProgramIcon();
+    // Both overlap the rest of the start-up (the bus's and the X server's
+    // round trips above all); the window's first font waits for the one, the
+    // icon's installing for the other.
+    StartLoadingFontConfiguration();
+    StartRenderingProgramIcon();
     SetApplicationHelpFile(HelpFileInUsersLanguage(u"quotio.html"_qs));
     InstallFontSubstitutions();
     // "-" is a standard stream, which the batch calls by the empty name.
@@ -60,6 +63,9 @@ int RunWindow(int argc, char** argv, const Invocation& invocation) {
     std::optional<TCalculatorService> calculator;
     if (ddeServer.IsOn()) calculator.emplace(ddeServer);
 
+    // Where no desktop entry is found (a plain X11 window manager, a build
+    // tree); before the window, whose native window takes it when created.
+    InstallProgramIcon();
     Tfquotio fquotio;
     // Runs the batch, which may end in an error box; minimized when the
     // program that started quotio asks.
@@ -85,8 +91,6 @@ extern "C" __attribute__((visibility("default"))) int quotio_window_main(int arg
   // The part's own copy of the language's state: the program's is not shared.
   i18n::UseProgramCatalogs();
   const Invocation invocation = ParseCommandLine(argc, argv);
-  // Overlaps the rest of the start-up; the window's first font waits for it.
-  StartLoadingFontConfiguration();
   const int status = RunWindow(argc, argv, invocation);
   // A batch that a termination signal cut before the window came up: said
   // after the window's objects have gone (the settings saved), and the

@@ -10,40 +10,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Batch.h"
+#include "ordinary_expressions.h"
 #include "requests.h"
 
 namespace {
 constexpr int kLines = 100000;
 
-// Sums, products, quotients, decimals and small powers of small numbers,
-// from a fixed seed so every run measures the same work.
-std::vector<std::string> OrdinaryExpressions() {
-  std::mt19937 rng(20240601);
-  std::uniform_int_distribution<int> n(1, 9999), small(1, 12), kind(0, 5);
-  std::vector<std::string> lines;
-  lines.reserve(kLines);
-  for (int i = 0; i < kLines; ++i) {
-    const auto a = std::to_string(n(rng)), b = std::to_string(n(rng)), c = std::to_string(n(rng)),
-               d = std::to_string(n(rng)), e = std::to_string(small(rng));
-    switch (kind(rng)) {
-      case 0: lines.push_back(a + "/" + b + "+" + c + "/" + d); break;
-      case 1: lines.push_back(a + "*" + b + "-" + c); break;
-      case 2: lines.push_back("(" + a + "/" + b + ")^" + e); break;
-      case 3: lines.push_back(a + "." + b + "*" + c + "/" + d); break;
-      case 4: lines.push_back("(" + a + "-" + b + ")/(" + c + "+" + d + ")"); break;
-      default: lines.push_back("1/" + a + "-1/" + b + "+" + e + "^3"); break;
-    }
-  }
-  return lines;
-}
-
 const std::vector<std::string>& Lines() {
-  static const std::vector<std::string> lines = OrdinaryExpressions();
+  static const std::vector<std::string> lines = bench::OrdinaryExpressions(kLines);
   return lines;
 }
 

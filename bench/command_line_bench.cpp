@@ -1,9 +1,13 @@
-// quotio on the command line beside bc: `quotio -e 1/2+1/3` against `bc -l`
-// computing the same line, each a whole process, its CPU time (user and
-// system, from the kernel's account of the child) in paired rounds whose order
-// alternates. The manual time is quotio's; the counters give the medians of
-// both and their ratio, which the program's start-up (the dynamic loader
-// above all) decides.
+// quotio on the command line, each run a whole process timed by its CPU time
+// (user and system, from the kernel's account of the child) in paired rounds
+// whose order alternates; the manual time is the first of the pair, the
+// counters give the medians of both and their ratio.
+//
+// BM_EvaluateBesideBc: `quotio -e 1/2+1/3` against `bc -l` computing the same
+// line, a ratio the program's start-up (the dynamic loader above all) decides.
+// BM_BatchIntoPipeBesideFile: `quotio -b IN -` over 200 000 lines, its
+// standard output a pipe (read here as fast as it comes) against the same
+// batch with its standard output a file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,8 +18,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "ordinary_expressions.h"
 
 #ifndef QUOTIO_EXE
 #error "QUOTIO_EXE must name the built program"
@@ -27,6 +35,8 @@ namespace {
 
 constexpr const char* kExpression = "1/2+1/3";
 constexpr const char* kBc = "/usr/bin/bc";
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
 // Runs `argv` with `input` on its standard input and its output dropped;
 // returns its CPU time in seconds, or a negative number when it failed.
@@ -49,8 +59,37 @@ double ChildCpuSeconds(std::vector<const char*> argv, const std::string& input) 
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+// Runs `argv` with its standard input from /dev/null and its standard output
+// on `out` (a file, or a pipe's end whose other end `drain` reads until the
+// child closes it); its CPU time in seconds, or a negative number when it
+// failed.
+double ChildCpuSecondsInto(std::vector<const char*> argv, int out, int drain) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  argv.push_back(nullptr);
+  pid_t pid;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out);
+  if (spawned != 0) {
+    if (drain >= 0) close(drain);
+    return -1;
+  }
+  if (drain >= 0) {
+    static char buffer[1 << 16];
+    while (read(drain, buffer, sizeof buffer) > 0) {
+    }
+    close(drain);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
 
 double Median(std::vector<double> v) {
@@ -86,6 +125,57 @@ void BM_EvaluateBesideBc(benchmark::State& state) {
   state.counters["quotio/bc"] = mb > 0 ? mq / mb : 0;
 }
 BENCHMARK(BM_EvaluateBesideBc)->UseManualTime()->Iterations(201)->Unit(benchmark::kMillisecond);
+
+// The batch's input, and the file its output goes to, in a folder removed at exit.
+struct BatchFolder {
+  static constexpr int kLines = 200000;
+  std::filesystem::path dir;
+  std::string input, output;
+  BatchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quotio-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir = pattern;
+    input = (dir / "in.txt").string();
+    output = (dir / "out.txt").string();
+    std::ofstream in(input, std::ios::binary);
+    for (const std::string& line : bench::OrdinaryExpressions(kLines)) in << line << '\n';
+  }
+  ~BatchFolder() { std::filesystem::remove_all(dir); }
+};
+
+void BM_BatchIntoPipeBesideFile(benchmark::State& state) {
+  static const BatchFolder folder;
+  const std::vector<const char*> argv = {QUOTIO_EXE, "-b", folder.input.c_str(), "-"};
+  std::vector<double> pipeTimes, fileTimes;
+  bool pipeFirst = true;
+  for (auto _ : state) {
+    double p = -1, f = -1;
+    const auto intoPipe = [&] {
+      int ends[2];
+      if (pipe2(ends, O_CLOEXEC) == 0) p = ChildCpuSecondsInto(argv, ends[1], ends[0]);
+    };
+    const auto intoFile = [&] {
+      const int out = open(folder.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (out >= 0) f = ChildCpuSecondsInto(argv, out, -1);
+    };
+    if (pipeFirst) intoPipe(), intoFile();
+    else intoFile(), intoPipe();
+    pipeFirst = !pipeFirst;
+    if (p < 0 || f < 0) {
+      state.SkipWithError("a batch failed");
+      return;
+    }
+    pipeTimes.push_back(p);
+    fileTimes.push_back(f);
+    state.SetIterationTime(p);
+  }
+  const double mp = Median(pipeTimes), mf = Median(fileTimes);
+  state.counters["pipe_cpu_ms"] = mp * 1e3;
+  state.counters["file_cpu_ms"] = mf * 1e3;
+  state.counters["pipe/file"] = mf > 0 ? mp / mf : 0;
+  state.SetItemsProcessed(state.iterations() * BatchFolder::kLines);
+}
+BENCHMARK(BM_BatchIntoPipeBesideFile)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,24 +1,21 @@
 // The bare Qt window that startup_bench compares the calculator with: a
-// program on Qt Widgets alone that shows an empty window and ends after its
-// first paint, writing the same step times as the benchmark's child.
+// program on Qt Widgets alone that shows an editable combo box and a label,
+// the kind of widgets the calculator's window holds, and runs until it is
+// ended.
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QWidget>
 
-#include "startup_steps.h"
-
-using startup::FirstPaint;
-using startup::Stamp;
-
 int main(int argc, char** argv) {
-  Stamp("main");
   QApplication application(argc, argv);
-  Stamp("application");
   QWidget window;
-  window.resize(400, 300);
-  FirstPaint painted(window);
+  window.resize(417, 145);
+  auto* line = new QComboBox(&window);
+  line->setEditable(true);
+  line->setGeometry(6, 6, 405, 24);
+  auto* label = new QLabel(QStringLiteral("A bare window"), &window);
+  label->setGeometry(6, 100, 200, 16);
   window.show();
-  Stamp("window");
-  QApplication::exec();
-  Stamp("painted");
-  return 0;
+  return QApplication::exec();
 }

@@ -25,7 +25,8 @@ std::string Environment(const char* name) {
 }
 
 // A connection to the X server named by $DISPLAY, made and dropped again
-// through libxcb's own entry points.
+// through libxcb's own entry points; the library stays loaded when the server
+// answers.
 bool XServerAnswers() {
   if (Environment("DISPLAY").empty()) return false;
   void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
@@ -42,7 +43,9 @@ bool XServerAnswers() {
     answers = connection && hasError(connection) == 0;
     if (connection) disconnect(connection);  // also frees a failed connection
   }
-  dlclose(xcb);
+  // The window's part, loaded next when the server answers, needs the same
+  // library: kept, it is not unmapped only to be mapped and relocated again.
+  if (!answers) dlclose(xcb);
   return answers;
 }
 

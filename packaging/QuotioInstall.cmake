@@ -43,6 +43,11 @@ else()
 endif()
 file(RELATIVE_PATH QUOTIO_WINDOW_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${QUOTIO_WINDOW_DIR})
 target_compile_definitions(cli PRIVATE QUOTIO_WINDOW_FROM_BIN="${QUOTIO_WINDOW_FROM_BIN}")
+if(TARGET startup_bench)
+  # The start-up benchmark lays out an installed tree of its own.
+  target_compile_definitions(startup_bench PRIVATE QUOTIO_WINDOW_FROM_BIN="${QUOTIO_WINDOW_FROM_BIN}"
+                                                   QUOTIO_DATA_FROM_BIN="${QUOTIO_DATA_FROM_BIN}")
+endif()
 
 set(data ${PROJECT_SOURCE_DIR}/app/data)
 install(TARGETS quotio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quotio)

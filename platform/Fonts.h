@@ -9,7 +9,9 @@
 // milliseconds of parsing) on a thread of its own, so that it overlaps the
 // start-up's other steps; InstalledFamily, the window's first use of a font,
 // waits for it. Call it after the standard streams are secured (it opens
-// files), before QApplication; later calls do nothing.
+// files), once the QApplication exists: run during QApplication's
+// construction, the loading slows the platform plug-in's loading there (both
+// map files) by more than it gains. Later calls do nothing.
 void StartLoadingFontConfiguration();
 
 // Registers the substitutions with Qt's font database. Call once after the

@@ -10,5 +10,10 @@ class QIcon;
 // plug-in needs to be installed.
 QIcon ProgramIcon();
 
+// Starts rendering the pictures on a thread of their own (a millisecond of
+// work at the start-up), which the next ProgramIcon takes. Call once the
+// application exists; without it ProgramIcon renders them itself.
+void StartRenderingProgramIcon();
+
 // Makes ProgramIcon every window's icon. Call once the application exists.
 void InstallProgramIcon();

@@ -44,6 +44,7 @@ test_packages=(
   appstream  # appstreamcli validates the AppStream metadata
   debootstrap  # `make package-clean-root`: a clean Debian root for the package
   bc  # the yardstick of the command line's benchmark
+  libxcb-damage0-dev  # the start-up benchmark watches the screen's changes (X DAMAGE)
 )
 
 # The locales the tests set for the programs they run: Japanese where they

@@ -23,6 +23,7 @@
 #include "test_environment.h"
 #include "virtual_x.h"
 #include "window_support.h"
+#include "x_client.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(ProgramTest, TerminationSignalWaitsForNoBoxOnTheWayOut) {
   env.insert("QT_QPA_PLATFORM", "offscreen");
   start({});
   for (int i = 0; i < 200 && !Catches(process.processId(), SIGTERM); ++i) process.waitForFinished(50);
-  EXPECT_FALSE(process.waitForFinished(500));
+  ASSERT_EQ(process.state(), QProcess::Running) << "the window is up and takes the signal";
   process.terminate();
   ASSERT_TRUE(process.waitForFinished(10000)) << "a box holds the program";
   EXPECT_EQ(process.exitCode(), 0);
@@ -453,7 +454,16 @@ TEST_F(ProgramTest, WithAnXServerTheWindowComesUpAfterTheBatch) {
   start({path("in.txt"), path("out.txt")});
   for (int i = 0; i < 400 && ReadFile(path("out.txt")) != "1/2+1/3 = 5/6\r\n"; ++i) process.waitForFinished(50);
   EXPECT_EQ(ReadFile(path("out.txt")), "1/2+1/3 = 5/6\r\n");
-  EXPECT_FALSE(process.waitForFinished(1000)) << "the window stays open";
+  // The window is shown on the X server once the batch is done.
+  const XClient client(x.display());
+  ASSERT_TRUE(client.connected());
+  const auto shown = [&] {
+    for (const xcb_window_t window : client.windowsOf(process.processId()))
+      if (client.viewable(window)) return true;
+    return false;
+  };
+  for (int i = 0; i < 400 && !shown() && process.state() == QProcess::Running; ++i) process.waitForFinished(50);
+  EXPECT_TRUE(shown()) << "the window comes up after the batch";
   process.terminate();
   ASSERT_TRUE(process.waitForFinished(10000));
   EXPECT_EQ(process.exitCode(), 0);

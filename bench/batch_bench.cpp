@@ -25,21 +25,11 @@ const std::vector<std::string>& Lines() {
   return lines;
 }
 
-// A temporary directory with the input file, removed at exit.
-struct BatchFiles {
-  std::filesystem::path dir;
-  std::string input, output;
-  BatchFiles() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quotio-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir = pattern;
-    input = (dir / "in.txt").string();
-    output = (dir / "out.txt").string();
-    std::ofstream in(input, std::ios::binary);
-    for (const auto& line : Lines()) in << line << "\r\n";
-  }
-  ~BatchFiles() { std::filesystem::remove_all(dir); }
-};
+// The input file, with the line ends of the files this form was made for.
+const bench::BatchFolder& Files() {
+  static const bench::BatchFolder folder(Lines(), "\r\n");
+  return folder;
+}
 
 long PeakResidentKiB() {
   rusage usage{};
@@ -57,7 +47,7 @@ void BM_BareEvaluation(benchmark::State& state) {
 BENCHMARK(BM_BareEvaluation)->Unit(benchmark::kMillisecond);
 
 void BM_BatchFile(benchmark::State& state) {
-  static const BatchFiles files;
+  const bench::BatchFolder& files = Files();
   const long before = PeakResidentKiB();
   for (auto _ : state) RunBatch({files.input, files.output});
   state.SetItemsProcessed(state.iterations() * kLines);

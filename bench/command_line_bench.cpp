@@ -97,83 +97,67 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Runs `first` and `second` (each gives a CPU time in seconds, negative when
+// it failed) once per iteration, in alternating order so neither always has
+// the warmer caches; reports their medians as `firstName`_cpu_ms and
+// `secondName`_cpu_ms and their ratio; the iteration's time is the first's.
+// False when a run failed (the state then says so).
+template <typename First, typename Second>
+bool PairedRuns(benchmark::State& state, const std::string& firstName, First first, const std::string& secondName,
+                Second second) {
+  std::vector<double> firstTimes, secondTimes;
+  bool firstFirst = true;
+  for (auto _ : state) {
+    double a = -1, b = -1;
+    if (firstFirst) {
+      a = first();
+      b = second();
+    } else {
+      b = second();
+      a = first();
+    }
+    firstFirst = !firstFirst;
+    if (a < 0 || b < 0) {
+      state.SkipWithError("a child failed");
+      return false;
+    }
+    firstTimes.push_back(a);
+    secondTimes.push_back(b);
+    state.SetIterationTime(a);
+  }
+  const double ma = Median(firstTimes), mb = Median(secondTimes);
+  state.counters[firstName + "_cpu_ms"] = ma * 1e3;
+  state.counters[secondName + "_cpu_ms"] = mb * 1e3;
+  state.counters[firstName + "/" + secondName] = mb > 0 ? ma / mb : 0;
+  return true;
+}
+
 void BM_EvaluateBesideBc(benchmark::State& state) {
   if (access(kBc, X_OK) != 0) {
     state.SkipWithError("bc is not installed (scripts/install-deps.sh)");
     return;
   }
-  std::vector<double> quotio, bc;
-  bool quotioFirst = true;
-  for (auto _ : state) {
-    double q = 0, b = 0;
-    const auto runQuotio = [&] { q = ChildCpuSeconds({QUOTIO_EXE, "-e", kExpression}, ""); };
-    const auto runBc = [&] { b = ChildCpuSeconds({kBc, "-l"}, std::string(kExpression) + "\n"); };
-    if (quotioFirst) runQuotio(), runBc();
-    else runBc(), runQuotio();
-    quotioFirst = !quotioFirst;
-    if (q < 0 || b < 0) {
-      state.SkipWithError("a child failed");
-      return;
-    }
-    quotio.push_back(q);
-    bc.push_back(b);
-    state.SetIterationTime(q);
-  }
-  const double mq = Median(quotio), mb = Median(bc);
-  state.counters["quotio_cpu_ms"] = mq * 1e3;
-  state.counters["bc_cpu_ms"] = mb * 1e3;
-  state.counters["quotio/bc"] = mb > 0 ? mq / mb : 0;
+  const auto quotio = [] { return ChildCpuSeconds({QUOTIO_EXE, "-e", kExpression}, ""); };
+  const auto bc = [] { return ChildCpuSeconds({kBc, "-l"}, std::string(kExpression) + "\n"); };
+  PairedRuns(state, "quotio", quotio, "bc", bc);
 }
 BENCHMARK(BM_EvaluateBesideBc)->UseManualTime()->Iterations(201)->Unit(benchmark::kMillisecond);
 
-// The batch's input, and the file its output goes to, in a folder removed at exit.
-struct BatchFolder {
-  static constexpr int kLines = 200000;
-  std::filesystem::path dir;
-  std::string input, output;
-  BatchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quotio-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir = pattern;
-    input = (dir / "in.txt").string();
-    output = (dir / "out.txt").string();
-    std::ofstream in(input, std::ios::binary);
-    for (const std::string& line : bench::OrdinaryExpressions(kLines)) in << line << '\n';
-  }
-  ~BatchFolder() { std::filesystem::remove_all(dir); }
-};
+constexpr int kBatchLines = 200000;
 
 void BM_BatchIntoPipeBesideFile(benchmark::State& state) {
-  static const BatchFolder folder;
+  static const bench::BatchFolder folder(bench::OrdinaryExpressions(kBatchLines), "\n");
   const std::vector<const char*> argv = {QUOTIO_EXE, "-b", folder.input.c_str(), "-"};
-  std::vector<double> pipeTimes, fileTimes;
-  bool pipeFirst = true;
-  for (auto _ : state) {
-    double p = -1, f = -1;
-    const auto intoPipe = [&] {
-      int ends[2];
-      if (pipe2(ends, O_CLOEXEC) == 0) p = ChildCpuSecondsInto(argv, ends[1], ends[0]);
-    };
-    const auto intoFile = [&] {
-      const int out = open(folder.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-      if (out >= 0) f = ChildCpuSecondsInto(argv, out, -1);
-    };
-    if (pipeFirst) intoPipe(), intoFile();
-    else intoFile(), intoPipe();
-    pipeFirst = !pipeFirst;
-    if (p < 0 || f < 0) {
-      state.SkipWithError("a batch failed");
-      return;
-    }
-    pipeTimes.push_back(p);
-    fileTimes.push_back(f);
-    state.SetIterationTime(p);
-  }
-  const double mp = Median(pipeTimes), mf = Median(fileTimes);
-  state.counters["pipe_cpu_ms"] = mp * 1e3;
-  state.counters["file_cpu_ms"] = mf * 1e3;
-  state.counters["pipe/file"] = mf > 0 ? mp / mf : 0;
-  state.SetItemsProcessed(state.iterations() * BatchFolder::kLines);
+  const auto intoPipe = [&] {
+    int ends[2];
+    return pipe2(ends, O_CLOEXEC) == 0 ? ChildCpuSecondsInto(argv, ends[1], ends[0]) : -1;
+  };
+  const auto intoFile = [&] {
+    const int out = open(folder.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    return out >= 0 ? ChildCpuSecondsInto(argv, out, -1) : -1;
+  };
+  if (!PairedRuns(state, "pipe", intoPipe, "file", intoFile)) return;
+  state.SetItemsProcessed(state.iterations() * kBatchLines);
 }
 BENCHMARK(BM_BatchIntoPipeBesideFile)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 

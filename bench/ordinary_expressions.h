@@ -1,10 +1,16 @@
 // The lines the batch benchmarks feed quotio: sums, products, quotients,
 // decimals and small powers of small numbers, from a fixed seed so every run
-// measures the same work.
+// measures the same work; and the temporary folder their input file is in.
 #pragma once
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bench {
@@ -28,5 +34,24 @@ inline std::vector<std::string> OrdinaryExpressions(int count) {
   }
   return lines;
 }
+
+// A temporary folder with the input file `in.txt` (the lines, each ended by
+// `lineEnd`) and the name `out.txt` for the output; removed at exit.
+struct BatchFolder {
+  std::filesystem::path dir;
+  std::string input, output;
+  BatchFolder(const std::vector<std::string>& lines, std::string_view lineEnd) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quotio-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir = pattern;
+    input = (dir / "in.txt").string();
+    output = (dir / "out.txt").string();
+    std::ofstream in(input, std::ios::binary);
+    for (const std::string& line : lines) in << line << lineEnd;
+  }
+  ~BatchFolder() { std::filesystem::remove_all(dir); }
+  BatchFolder(const BatchFolder&) = delete;
+  BatchFolder& operator=(const BatchFolder&) = delete;
+};
 
 }  // namespace bench

@@ -77,19 +77,11 @@ test-asan:
 # stops the program that makes it (halt_on_error), so the test fails.
 TSAN_TESTS := DdeLayer|DdeServer|ServiceName|Fonts|QtCanvas|DdeService|CalculatorService|DdeProgram
 TSAN_TESTS := $(TSAN_TESTS)|DdePostedWork|FairWorkPool|DdeLoad|DdeAbuse
-# Left out: under the sanitizer the service's thread, slowed by advising each
-# of the test's pokes to a thousand loops, sends the poking client's
-# flow-control ping and takes its answer only after that client's next 32
-# pokes; the flow control then takes the client for one that reads nothing
-# and drops a poke's reply, which the test waits for in vain. The fault is
-# the flow control's, under load; the test goes back in once a client that
-# reads its replies always gets them.
-TSAN_LEFT_OUT := ^DdeLoadTest.ManyClientsHoldingLoopsThatNeverRead$$
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUOTIO_SANITIZE_THREAD=ON -DQUOTIO_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target quotio platform_tests app_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/cmake/tsan.supp" \
-	  ctest $(CTEST_FLAGS) -R '$(TSAN_TESTS)' -E '$(TSAN_LEFT_OUT)'
+	  ctest $(CTEST_FLAGS) -R '$(TSAN_TESTS)'
 
 # clang-tidy with .clang-tidy over every source the main build compiles
 # (build/compile_commands.json); any finding fails.

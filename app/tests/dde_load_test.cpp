@@ -236,7 +236,8 @@ TEST_F(DdeLoadTest, ManyClientsCallingAgainOnEveryAnswer) {
 // more loops than kMaxAdviseLoops get exactly that many, the rest refused.
 // A poke then is answered at once, though every loop is advised of it, and
 // none of these clients reads: the bus holds no more than the flow
-// control's total for all of them.
+// control's total for all of them. A client that reads gets every reply
+// meanwhile, even one that answers its pings late.
 TEST_F(DdeLoadTest, ManyClientsHoldingLoopsThatNeverRead) {
   std::vector<std::unique_ptr<raw_bus::Client>> hoarders;
   std::size_t loops = 0, refused = 0;
@@ -261,6 +262,17 @@ TEST_F(DdeLoadTest, ManyClientsHoldingLoopsThatNeverRead) {
     const QDBusMessage poke =
         Call(poker.bus, "Poke", {0u, u"QTIO"_qs, kCfText, Bytes(std::to_string(i) + "+" + padding + '\0')});
     ASSERT_EQ(poke.type(), QDBusMessage::ReplyMessage) << i << ": " << poke.errorMessage().toStdString();
+  }
+  // A client that reads every reply but answers its pings late, only once
+  // it has waited a moment with nothing to read: its allowance runs out
+  // before each answer, and its replies wait in the server for it.
+  raw_bus::Client late;
+  ASSERT_TRUE(late.ok());
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(late.CallAnsweringPingsLate(kRawBusName, kTopicPath, dde::kConversationInterface, "Poke",
+                                            {0u, "QTIO"s, kCfText, raw_bus::Bytes{std::to_string(i) + '\0'}}, 100,
+                                            30000))
+        << "poke " << i << " of a client that answers its pings late";
   }
   NotePeak();
   ExpectServed();

@@ -74,17 +74,25 @@ void TopicObject::DropClient(const QString& client) {
 
 void TopicObject::SendTo(const QString& client, const char* signal, const QList<QVariant>& arguments,
                          qsizetype dataBytes) {
-  if (!flows_.MaySend(client, kMessageOverheadBytes + dataBytes)) return;
   QDBusMessage message =
       QDBusMessage::createTargetedSignal(client, path_, kConversationInterface, QString::fromLatin1(signal));
   message.setArguments(arguments);
-  server_.bus_.send(message);
+  flows_.Send(client, message, kMessageOverheadBytes + dataBytes);
 }
 
-bool TopicObject::Admit(qsizetype dataBytes) {
-  if (flows_.MaySend(message().service(), kMessageOverheadBytes + dataBytes)) return true;
-  setDelayedReply(true);  // it reads nothing: no reply
-  return false;
+bool TopicObject::Admit() {
+  // Answered here, not by the adaptor, so that the answer goes through the
+  // flow control, which may keep it until the client has read.
+  setDelayedReply(true);
+  return flows_.MayTake(message().service(), kMessageOverheadBytes);  // else it reads nothing: no reply
+}
+
+void TopicObject::Answer(const QList<QVariant>& arguments, qsizetype dataBytes) {
+  flows_.Send(message().service(), message().createReply(arguments), kMessageOverheadBytes + dataBytes);
+}
+
+void TopicObject::Fail(const char* error, const QString& why) {
+  flows_.Send(message().service(), message().createErrorReply(QString::fromLatin1(error), why), kMessageOverheadBytes);
 }
 
 TopicObject::Conversation* TopicObject::Own(uint conversation, Conversation& scratch) {
@@ -93,12 +101,12 @@ TopicObject::Conversation* TopicObject::Own(uint conversation, Conversation& scr
 
 TopicObject::Conversation* TopicObject::OwnOpen(uint conversation, const QString& whyNotZero) {
   if (conversation == 0) {
-    sendErrorReply(kErrorNoConversation, whyNotZero);
+    Fail(kErrorNoConversation, whyNotZero);
     return nullptr;
   }
   const auto found = conversations_.find(conversation);
   if (found == conversations_.end() || found->second.client != message().service()) {
-    sendErrorReply(kErrorNoConversation, u"no such conversation of this client"_qs);
+    Fail(kErrorNoConversation, u"no such conversation of this client"_qs);
     return nullptr;
   }
   return &found->second;
@@ -109,11 +117,11 @@ TDdeServerItem* TopicObject::Item(const QString& item, uint format, const char* 
   // The name went through CP932 and back: only an exact match counts.
   if (found && FromCp932(found->Name()) != item) found = nullptr;
   if (!found) {
-    sendErrorReply(error, u"no such item"_qs);
+    Fail(error, u"no such item"_qs);
     return nullptr;
   }
   if (format != kCfText) {
-    sendErrorReply(error, u"only CF_TEXT (1) is served"_qs);
+    Fail(error, u"only CF_TEXT (1) is served"_qs);
     return nullptr;
   }
   return found;
@@ -123,12 +131,13 @@ uint TopicObject::Connect() {
   if (!Admit()) return 0;
   const QString client = message().service();
   if (server_.ClientConversations(client) >= kMaxConversationsPerClient) {
-    sendErrorReply(kErrorRefused, u"a client holds at most %1 conversations"_qs.arg(kMaxConversationsPerClient));
+    Fail(kErrorRefused, u"a client holds at most %1 conversations"_qs.arg(kMaxConversationsPerClient));
     return 0;
   }
   const uint number = server_.NextConversation();
   conversations_[number] = Conversation{client, {}};
   server_.ClientOpened(client);
+  Answer({number});
   return number;
 }
 
@@ -139,6 +148,7 @@ void TopicObject::Disconnect(uint conversation) {
   server_.LoopsClosed(own->client, own->loops.size());
   conversations_.erase(conversation);
   server_.ClientClosed(message().service());
+  Answer();
 }
 
 QByteArray TopicObject::Request(uint conversation, const QString& item, uint format) {
@@ -147,9 +157,10 @@ QByteArray TopicObject::Request(uint conversation, const QString& item, uint for
   if (!Own(conversation, scratch)) return {};
   const TDdeServerItem* found = Item(item, format, kErrorNotProcessed);
   if (!found) return {};
-  if (!Admit(static_cast<qsizetype>(CfTextSize(found->Lines())))) return {};
-  const std::string data = CfTextFromLines(found->Lines());
-  return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
+  const std::string text = CfTextFromLines(found->Lines());
+  QByteArray data(text.data(), static_cast<qsizetype>(text.size()));
+  Answer({data}, data.size());
+  return data;
 }
 
 void TopicObject::AdviseStart(uint conversation, const QString& item, uint format, bool hot) {
@@ -158,12 +169,13 @@ void TopicObject::AdviseStart(uint conversation, const QString& item, uint forma
   if (!own || !Item(item, format, kErrorRefused)) return;
   if (!own->loops.contains(item)) {
     if (const QString why = server_.RefuseLoop(own->client); !why.isEmpty()) {
-      sendErrorReply(kErrorRefused, why);
+      Fail(kErrorRefused, why);
       return;
     }
     server_.LoopsOpened(own->client, 1);
   }
   own->loops[item] = hot;
+  Answer();
 }
 
 void TopicObject::AdviseStop(uint conversation, const QString& item, uint format) {
@@ -171,10 +183,11 @@ void TopicObject::AdviseStop(uint conversation, const QString& item, uint format
   Conversation* own = OwnOpen(conversation, u"an advise loop needs an open conversation"_qs);
   if (!own) return;
   if (format != kCfText || own->loops.erase(item) == 0) {
-    sendErrorReply(kErrorNotProcessed, u"no such advise loop"_qs);
+    Fail(kErrorNotProcessed, u"no such advise loop"_qs);
     return;
   }
   server_.LoopsClosed(own->client, 1);
+  Answer();
 }
 
 void TopicObject::Poke(uint conversation, const QString& item, uint format, const QByteArray& data) {
@@ -182,12 +195,12 @@ void TopicObject::Poke(uint conversation, const QString& item, uint format, cons
   Conversation scratch;
   if (!Own(conversation, scratch)) return;
   if (static_cast<std::size_t>(data.size()) > kMaxTransactionBytes) {
-    sendErrorReply(kErrorNotProcessed, u"data over 1 MiB"_qs);
+    Fail(kErrorNotProcessed, u"data over 1 MiB"_qs);
     return;
   }
   TDdeServerItem* found = Item(item, format, kErrorNotProcessed);
   if (!found) return;
-  AnswerNow();
+  Answer();  // before the change is advised
   found->SetLines(LinesFromCfText(std::string_view(data.constData(), static_cast<std::size_t>(data.size()))));
 }
 
@@ -196,18 +209,13 @@ void TopicObject::Execute(uint conversation, const QByteArray& command) {
   Conversation scratch;
   if (!Own(conversation, scratch)) return;
   if (static_cast<std::size_t>(command.size()) > kMaxTransactionBytes) {
-    sendErrorReply(kErrorNotProcessed, u"macro over 1 MiB"_qs);
+    Fail(kErrorNotProcessed, u"macro over 1 MiB"_qs);
     return;
   }
   const std::vector<std::string> lines =
       LinesFromCfText(std::string_view(command.constData(), static_cast<std::size_t>(command.size())));
-  AnswerNow();
+  Answer();  // before the macro's changes are advised
   if (conv_.OnExecuteMacro) RunHandler([&] { conv_.OnExecuteMacro(&conv_, lines); });
-}
-
-void TopicObject::AnswerNow() {
-  setDelayedReply(true);
-  server_.bus_.send(message().createReply());  // counted by Admit
 }
 
 bool TopicObject::HasLoopOn(const QString& item) const {

@@ -102,12 +102,14 @@ class TopicObject : public QObject, protected QDBusContext {
   // `error`.
   ::TDdeServerItem* Item(const QString& item, uint format, const char* error);
   void SendTo(const QString& client, const char* signal, const QList<QVariant>& arguments, qsizetype dataBytes = 0);
-  // Whether the caller may be sent a reply carrying `dataBytes`: when it
-  // already has too much unread, the call is dropped without a reply.
-  bool Admit(qsizetype dataBytes = 0);
-  // Acknowledges the call at once, before the change it makes is advised
-  // (after Admit).
-  void AnswerNow();
+  // Whether the caller may be answered: when it already has too much
+  // unread, the call is dropped, not carried out and not answered. Every
+  // method begins with it and answers with Answer or Fail.
+  bool Admit();
+  // The reply to the call, carrying `dataBytes`, through the flow control.
+  void Answer(const QList<QVariant>& arguments = {}, qsizetype dataBytes = 0);
+  // The error reply to the call, through the flow control.
+  void Fail(const char* error, const QString& why);
 
   TDdeServer& server_;
   FlowControl& flows_;

@@ -5,6 +5,7 @@
 // arguments of the types u, s, b and ay, and reading one reply's first u.
 #pragma once
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -106,6 +108,39 @@ class Client {
     std::uint32_t value;
     std::memcpy(&value, message->data() + bodyStart, 4);
     return value;
+  }
+
+  // Sends a method call and reads until its reply, like CallForU32 with
+  // anyReply, but answers the pings (org.freedesktop.DBus.Peer.Ping) that
+  // come meanwhile late: only once nothing has come for `idleMs`, as a
+  // client whose bus library reads its socket seldom would. Gives up
+  // (nothing) when no reply has come `timeoutMs` after the last answer.
+  bool CallAnsweringPingsLate(std::string_view destination, std::string_view path, std::string_view interface,
+                              std::string_view member, const std::vector<Arg>& args, int idleMs, int timeoutMs) {
+    const std::uint32_t serial = Send(destination, path, interface, member, args);
+    if (serial == 0) return false;
+    int idleSince = 0;  // ms waited since something came or a ping was answered
+    for (;;) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (poll(&ready, 1, idleMs) == 0) {
+        idleSince += idleMs;
+        if (!pings_.empty()) {
+          for (const auto& [sender, pingSerial] : pings_) {
+            if (!Write(MethodReturn(++serial_, pingSerial, sender))) return false;
+          }
+          pings_.clear();
+          idleSince = 0;
+        } else if (idleSince >= timeoutMs) {
+          return false;
+        }
+        continue;
+      }
+      std::string message;
+      if (!ReadMessage(message)) return false;
+      const HeaderInfo header = Header(message);
+      if (header.type == 1 && header.member == "Ping") pings_.emplace_back(header.sender, header.serial);
+      if (header.replySerial == serial) return header.type == 2;
+    }
   }
 
   // Closes the socket at once, whatever was in flight: to the bus the
@@ -211,6 +246,31 @@ class Client {
     return m.bytes + body.bytes;
   }
 
+  // The empty method return to call `serial` of `destination`.
+  static std::string MethodReturn(std::uint32_t serial, std::uint32_t replySerial, std::string_view destination) {
+    Out m;
+    m.U8('l');
+    m.U8(2);  // method return
+    m.U8(1);  // no reply expected
+    m.U8(1);  // protocol version
+    m.U32(0);
+    m.U32(serial);
+    m.U32(0);  // header fields' length, set below
+    const std::size_t fieldsStart = m.bytes.size();
+    m.Align(8);
+    m.U8(5);
+    m.Sig("u");
+    m.U32(replySerial);
+    m.Align(8);
+    m.U8(6);
+    m.Sig("s");
+    m.Str(destination);
+    const auto fieldsLength = static_cast<std::uint32_t>(m.bytes.size() - fieldsStart);
+    std::memcpy(m.bytes.data() + 12, &fieldsLength, 4);
+    m.Align(8);
+    return m.bytes;
+  }
+
   bool Write(std::string_view bytes) {
     while (!bytes.empty() && fd_ >= 0) {
       const ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -246,14 +306,17 @@ class Client {
     std::uint8_t type;
     std::uint32_t replySerial;
     std::size_t bodyStart;
+    std::uint32_t serial = 0;
+    std::string member, sender;
   };
-  // The message's type, its reply serial (0 when it has none) and where its
-  // body starts.
+  // The message's type, its reply serial (0 when it has none), where its
+  // body starts, its serial, member and sender.
   static HeaderInfo Header(const std::string& m) {
     std::uint32_t fieldsLength;
     std::memcpy(&fieldsLength, m.data() + 12, 4);
     const std::size_t end = 16 + fieldsLength;
-    HeaderInfo info{static_cast<std::uint8_t>(m[1]), 0, (end + 7) / 8 * 8};
+    HeaderInfo info{static_cast<std::uint8_t>(m[1]), 0, (end + 7) / 8 * 8, 0, {}, {}};
+    std::memcpy(&info.serial, m.data() + 8, 4);
     std::size_t at = 16;
     const auto align = [&](std::size_t n) { at = (at + n - 1) / n * n; };
     while (at < end) {
@@ -274,6 +337,8 @@ class Client {
         align(4);
         std::uint32_t n;
         std::memcpy(&n, m.data() + at, 4);
+        if (code == 3) info.member.assign(m.data() + at + 4, n);
+        if (code == 7) info.sender.assign(m.data() + at + 4, n);
         at += 4 + n + 1;
       }
     }
@@ -284,6 +349,7 @@ class Client {
   bool ok_ = false;
   std::string uniqueName_;
   std::uint32_t serial_ = 0;
+  std::vector<std::pair<std::string, std::uint32_t>> pings_;  // sender, serial: not answered yet
 };
 
 }  // namespace raw_bus

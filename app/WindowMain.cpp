@@ -53,7 +53,12 @@ int RunWindow(int argc, char** argv, const Invocation& invocation) {
     QuitOnTerminationSignals();  // a logout still saves the settings
 
     // The evaluation service is registered before the window, whose
-    // conversation and item it then serves, and released after it.
+    // conversation and item it then serves, and released after it. Its
+    // round trips to the bus (the connection and the name, about 1.5 ms)
+    // stay on this thread: they end before the font configuration's load,
+    // which the window's first font then still waits for (about 2 ms more),
+    // so connecting on a thread of its own or asking for the name without
+    // waiting would bring the first frame no sooner.
     TDdeServer ddeServer(ServiceNameFromProgramFile(QCoreApplication::applicationFilePath()));
     if (!ddeServer.IsOn()) {
       std::fprintf(stderr, "quotio: %s\n",

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "Catalog.h"
@@ -21,16 +23,50 @@ struct InUse {
   std::string language;
 };
 
-InUse& Current() {
-  static InUse current;
-  return current;
+std::optional<InUse> TryCatalog(const std::string& folder, const std::string& name) {
+  auto catalog = MessageCatalog::Load(folder + "/" + name + "/LC_MESSAGES/" + kDomain + ".mo");
+  if (!catalog) return std::nullopt;
+  return InUse{std::move(*catalog), name.substr(0, name.find_first_of("_@"))};
 }
 
-bool TryCatalog(const std::string& folder, const std::string& name) {
-  auto catalog = MessageCatalog::Load(folder + "/" + name + "/LC_MESSAGES/" + kDomain + ".mo");
-  if (!catalog) return false;
-  Current() = {std::move(*catalog), name.substr(0, name.find_first_of("_@"))};
-  return true;
+// The first catalog of `languages` in the first of `folders` that has one;
+// English, when none has them.
+InUse Chosen(const std::vector<std::string>& folders, const std::vector<std::string>& languages) {
+  for (const std::string& folder : folders) {
+    for (const std::string& language : languages) {
+      for (const std::string& name : CatalogNames(language))
+        if (auto found = TryCatalog(folder, name)) return std::move(*found);
+    }
+  }
+  for (const std::string& folder : folders)
+    if (auto found = TryCatalog(folder, kFallbackLanguage)) return std::move(*found);
+  return {};
+}
+
+// The catalog is chosen at UseCatalogsIn, from the environment of that
+// moment, and read at the first text looked up: a run that shows no text of
+// its own (quotio -e with a result) reads none. Looked up from any thread
+// (the service's workers translate their errors).
+struct Catalogs {
+  std::mutex mutex;
+  bool read = true;
+  std::vector<std::string> folders, languages;
+  InUse inUse;
+};
+
+Catalogs& State() {
+  static Catalogs catalogs;
+  return catalogs;
+}
+
+const InUse& Current() {
+  Catalogs& catalogs = State();
+  const std::lock_guard lock(catalogs.mutex);
+  if (!catalogs.read) {
+    catalogs.inUse = Chosen(catalogs.folders, catalogs.languages);
+    catalogs.read = true;
+  }
+  return catalogs.inUse;
 }
 
 // One message (UTF-8) in the catalog, also one filled in, and one with the
@@ -58,16 +94,12 @@ std::vector<std::string> ProgramLocaleFolders() {
 }
 
 void UseCatalogsIn(const std::vector<std::string>& localeFolders) {
-  Current() = {};
-  const std::vector<std::string> languages = RequestedLanguages([](const char* name) { return std::getenv(name); });
-  for (const std::string& folder : localeFolders) {
-    for (const std::string& language : languages) {
-      for (const std::string& name : CatalogNames(language))
-        if (TryCatalog(folder, name)) return;
-    }
-  }
-  for (const std::string& folder : localeFolders)
-    if (TryCatalog(folder, kFallbackLanguage)) return;
+  Catalogs& catalogs = State();
+  const std::lock_guard lock(catalogs.mutex);
+  catalogs.folders = localeFolders;
+  catalogs.languages = RequestedLanguages([](const char* name) { return std::getenv(name); });
+  catalogs.inUse = {};
+  catalogs.read = false;
 }
 
 void UseCatalogsIn(const std::string& localeFolder) { UseCatalogsIn(std::vector<std::string>{localeFolder}); }

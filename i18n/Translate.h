@@ -6,7 +6,8 @@
 // catalog. A message a catalog does not hold stays as written.
 //
 // Call UseProgramCatalogs() (or UseCatalogsIn) once at start; until then
-// every text stays as written.
+// every text stays as written. The language is chosen from the environment
+// at that call, and its catalog read at the first text looked up.
 #pragma once
 
 #include <initializer_list>

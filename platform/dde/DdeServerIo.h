@@ -88,8 +88,8 @@ struct Refusal {
 using OversizedCallAnswer = Refusal (*)(const OversizedCall&);
 // Calls over kMaxCallBytes to `pathPrefix` and the objects below it get the
 // error `answer` gives (the longest prefix wins; without one, or when its
-// name is not an error's name, org.freedesktop.DBus.Error.LimitsExceeded). From any thread, after
-// ServeBusConnectionIo; for the rest of the process.
+// name is not an error's name, org.freedesktop.DBus.Error.LimitsExceeded).
+// From any thread, after ServeBusConnectionIo; for the rest of the process.
 void AnswerOversizedCalls(const std::string& pathPrefix, OversizedCallAnswer answer);
 
 }  // namespace dde

@@ -113,8 +113,9 @@ class Client {
   // Sends a method call and reads until its reply, like CallForU32 with
   // anyReply, but answers the pings (org.freedesktop.DBus.Peer.Ping) that
   // come meanwhile late: only once nothing has come for `idleMs`, as a
-  // client whose bus library reads its socket seldom would. Gives up
-  // (nothing) when no reply has come `timeoutMs` after the last answer.
+  // client whose bus library reads its socket seldom would. Whether the
+  // reply was a method return; false when none has come `timeoutMs` after
+  // the last answer.
   bool CallAnsweringPingsLate(std::string_view destination, std::string_view path, std::string_view interface,
                               std::string_view member, const std::vector<Arg>& args, int idleMs, int timeoutMs) {
     const std::uint32_t serial = Send(destination, path, interface, member, args);

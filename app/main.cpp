@@ -8,9 +8,7 @@
 // it loads only when a window is about to open (WindowPart.h).
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
-#include <initializer_list>
 
 #include "Batch.h"
 #include "BatchWithoutWindow.h"
@@ -19,6 +17,7 @@
 #include "DisplayProbe.h"
 #include "Interactive.h"
 #include "Translate.h"
+#include "UserLocale.h"
 #include "WindowPart.h"
 
 int main(int argc, char** argv) {
@@ -29,20 +28,15 @@ int main(int argc, char** argv) {
   i18n::UseProgramCatalogs();
   const Invocation invocation = ParseCommandLine(argc, argv);
   using Mode = Invocation::Mode;
-  if (invocation.mode != Mode::Window && invocation.mode != Mode::PlainBatch) {
-    // What the command line takes from the locale, as QApplication would set
-    // it: the encoding of the text, the decimal separator of the floating
-    // form, the language of the system's error messages. Only these: each
-    // category is a file or more to load, and the rest would go unused.
-    for (const int category : {LC_CTYPE, LC_NUMERIC, LC_MESSAGES}) std::setlocale(category, "");
-    return RunWithoutWindow(invocation);
-  }
+  // The command-line modes read the locale when their text first depends on
+  // it (UserLocale.h), which for most of `quotio -e` is never.
+  if (invocation.mode != Mode::Window && invocation.mode != Mode::PlainBatch) return RunWithoutWindow(invocation);
   // Qt would end the process when it cannot reach the display; a batch needs
   // no window, so over ssh or in a script it still runs. The probe comes
   // before Qt is loaded, as it also settles the platform Qt loads (X11 or
   // Wayland, whichever works here).
   if (!DisplayAvailable(argc, argv)) {
-    std::setlocale(LC_ALL, "");  // the encoding of the messages
+    UseUserLocale();  // the encoding of the messages
     if (invocation.mode == Mode::PlainBatch) {
       return RunBatchWithoutWindow(invocation.files, PlainBatchText(invocation).get());
     }

@@ -3,13 +3,13 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include <cstring>
 
 #include "Batch.h"
 #include "CommandLineMessages.h"
 #include "InOutError.h"
 #include "PosixFile.h"
 #include "Translate.h"
+#include "UserLocale.h"
 
 bool WriteOut(int fd, std::string_view bytes) {
   try {
@@ -24,14 +24,29 @@ void Complain(const std::string& text) { WriteOut(STDERR_FILENO, std::string(kPr
 
 std::string ForTerminal(std::string_view cp932) {
   if (auto translated = i18n::MessageTranslation(cp932))
-    return ConvertText(*translated, FileEncoding::Utf8, LocaleFileEncoding());
-  return ConvertText(cp932, FileEncoding::Cp932, LocaleFileEncoding());
+    return ConvertText(*translated, FileEncoding::Utf8, TerminalEncoding());
+  return ConvertText(cp932, FileEncoding::Cp932, TerminalEncoding());
 }
 
-bool LocaleHasEllipsis() { return ParseFileEncoding(nl_langinfo(CODESET)).has_value(); }
+std::string FromUser(std::string_view text, std::optional<FileEncoding> chosen) {
+  if (IsAscii(text)) return std::string(text);
+  return ConvertText(text, chosen.value_or(TerminalEncoding()), FileEncoding::Cp932);
+}
+
+std::string EchoedToUser(std::string_view text, std::optional<FileEncoding> chosen) {
+  if (IsAscii(text)) return std::string(text);
+  return ConvertText(text, chosen.value_or(TerminalEncoding()), TerminalEncoding());
+}
+
+bool LocaleHasEllipsis() {
+  UseUserLocale();
+  return ParseFileEncoding(nl_langinfo(CODESET)).has_value();
+}
 
 std::string ValueText(std::string_view cp932, std::optional<FileEncoding> chosen) {
-  const FileEncoding encoding = chosen.value_or(LocaleFileEncoding());
+  // The "…" is the only character a value may hold beyond ASCII.
+  if (IsAscii(cp932)) return std::string(cp932);
+  const FileEncoding encoding = chosen.value_or(TerminalEncoding());
   if (!chosen && !LocaleHasEllipsis()) {
     std::string plain(cp932);
     PlainEllipsis(plain);
@@ -57,7 +72,7 @@ std::string FileErrorText(const EInOutError& e) {
       case io::kUtf16Input: return i18n::Text(cli_msg::kUtf16Input);
       default: break;
     }
-    if (e.systemError() != 0) return std::strerror(e.systemError());
+    if (e.systemError() != 0) return SystemErrorText(e.systemError());
     return ForTerminal(e.message());
   };
   return file + ": " + words();

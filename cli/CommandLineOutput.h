@@ -22,6 +22,14 @@ void Complain(const std::string& text);
 // A CP932 message in the encoding of the terminal (the locale's).
 std::string ForTerminal(std::string_view cp932);
 
+// Text the user gave (an argument, a typed line) in the encoding asked for
+// (`chosen`), else the terminal's, as CP932 for the calculator; ASCII as it is.
+std::string FromUser(std::string_view text, std::optional<FileEncoding> chosen);
+
+// The same text, read the same way, as the terminal shows it (to repeat it in
+// a message).
+std::string EchoedToUser(std::string_view text, std::optional<FileEncoding> chosen);
+
 // True when the locale's character set has the "…" of the decimal form (a
 // UTF-8 or Shift_JIS locale; not the C locale's ASCII).
 bool LocaleHasEllipsis();

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "Interactive.h"
 #include "Messages.h"
 #include "Translate.h"
+#include "UserLocale.h"
 #include "WindowlessBatch.h"
 #include "whole_requests.h"
 
@@ -68,18 +68,20 @@ std::unique_ptr<BatchText> TextOfFiles(FileEncoding encoding, std::string lineEn
 }
 
 int Evaluations(const Invocation& invocation) {
-  const FileEncoding encoding = invocation.encoding.value_or(LocaleFileEncoding());
+  // The locale is read where the text depends on it (UserLocale.h); the
+  // floating form's separator is the locale's.
+  if (invocation.form == ResultForm::Float) UseUserLocale();
   int status = 0;
   for (const std::string& expression : invocation.expressions) {
-    WholeEvaluation value = EvaluateWhole(ConvertText(expression, encoding, FileEncoding::Cp932), invocation.form);
+    WholeEvaluation value = EvaluateWhole(FromUser(expression, invocation.encoding), invocation.form);
     if (value.ok) {
       if (!WriteOut(STDOUT_FILENO, ValueText(value.text, invocation.encoding) + "\n")) {
-        Complain(i18n::Format("standard output: %s", {std::strerror(errno)}));
+        Complain(i18n::Format("standard output: %s", {SystemErrorText(errno)}));
         return 1;
       }
     } else {
       // The expression as the terminal shows it, whatever --encoding read it as.
-      Complain(ConvertText(expression, encoding, LocaleFileEncoding()) + ": " + ForTerminal(FailureText(value)));
+      Complain(EchoedToUser(expression, invocation.encoding) + ": " + ForTerminal(FailureText(value)));
       status = 1;
     }
   }
@@ -87,8 +89,11 @@ int Evaluations(const Invocation& invocation) {
 }
 
 int WindowlessBatch(const Invocation& invocation) {
+  // The batch's lines may all depend on the locale (the floating form, the
+  // messages): it is read once, before the first.
+  UseUserLocale();
   const std::string input = invocation.files.empty() || invocation.files[0] == "-" ? "" : invocation.files[0];
-  const FileEncoding encoding = invocation.encoding.value_or(LocaleFileEncoding());
+  const FileEncoding encoding = invocation.encoding.value_or(TerminalEncoding());
   const std::unique_ptr<BatchText> text = TextOfFiles<TranslatedBatchText>(encoding, "\n", input);
   BatchOptions options;
   options.whole = true;

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 #include "Batch.h"
@@ -13,6 +12,7 @@
 #include "CommandLineOutput.h"
 #include "LineEditor.h"
 #include "Translate.h"
+#include "UserLocale.h"
 #include "whole_requests.h"
 
 namespace {
@@ -43,7 +43,8 @@ std::string HistoryFile() {
 }
 
 int RunInteractive(const Invocation& invocation) {
-  const FileEncoding encoding = invocation.encoding.value_or(LocaleFileEncoding());
+  // The line editor reads the terminal in the locale's encoding.
+  UseUserLocale();
   const std::string history = HistoryFile();
   LineEditor editor("quotio", kHistoryEntries);
   if (!history.empty()) editor.ReadHistory(history);
@@ -60,15 +61,15 @@ int RunInteractive(const Invocation& invocation) {
       MakeFoldersFor(history);
       if (!editor.WriteHistory(history) && !historyWarned) {
         historyWarned = true;
-        Complain(
-            FillMessage(i18n::Text(cli_msg::kHistoryNotSaved), {{"file", history}, {"reason", std::strerror(errno)}}));
+        Complain(FillMessage(i18n::Text(cli_msg::kHistoryNotSaved),
+                             {{"file", history}, {"reason", SystemErrorText(errno)}}));
       }
     }
-    WholeEvaluation value = EvaluateWhole(ConvertText(text, encoding, FileEncoding::Cp932), invocation.form);
+    WholeEvaluation value = EvaluateWhole(FromUser(text, invocation.encoding), invocation.form);
     if (value.ok) {
       if (!WriteOut(STDOUT_FILENO, ValueText(value.text, invocation.encoding) + "\n")) return 1;
     } else {
-      Complain(ConvertText(text, encoding, LocaleFileEncoding()) + ": " + ForTerminal(FailureText(value)));
+      Complain(EchoedToUser(text, invocation.encoding) + ": " + ForTerminal(FailureText(value)));
     }
   }
   // The line after the prompt that Ctrl-D left open.

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 
 // libedit's functions, looked up by name; the types are its header's.
@@ -22,6 +21,11 @@ struct LineEditor::Library {
 };
 
 namespace {
+
+// For what libedit and getline(3) allocate.
+struct Free {
+  void operator()(char* line) const { std::free(line); }
+};
 
 template <class T>
 bool Find(void* handle, const char* name, T& to) {
@@ -51,9 +55,6 @@ LineEditor::LineEditor(const char* programName, int historyEntries) : library_(n
 
 std::optional<std::string> LineEditor::Read(const char* prompt) {
   if (library_) {
-    struct Free {
-      void operator()(char* line) const { std::free(line); }
-    };
     const std::unique_ptr<char, Free> line(library_->readline(prompt));
     if (!line) return std::nullopt;
     return std::string(line.get());
@@ -62,8 +63,15 @@ std::optional<std::string> LineEditor::Read(const char* prompt) {
     std::fputs(prompt, stdout);
     std::fflush(stdout);
   }
-  std::string line;
-  if (!std::getline(std::cin, line)) return std::nullopt;
+  // getline(3), not std::cin: the C++ streams' set-up would cost every run of
+  // the program at its start, not only the interactive one.
+  char* read = nullptr;
+  std::size_t capacity = 0;
+  const ssize_t length = getline(&read, &capacity, stdin);
+  const std::unique_ptr<char, Free> owned(read);
+  if (length < 0) return std::nullopt;
+  std::string line(read, static_cast<std::size_t>(length));
+  if (!line.empty() && line.back() == '\n') line.pop_back();
   return line;
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -87,9 +87,18 @@ std::optional<std::vector<std::string_view>> NamedValues(const NamedPattern& pat
 }  // namespace
 
 std::optional<MessageCatalog> MessageCatalog::Load(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  // stdio, not a file stream: the streams' locale machinery would be linked
+  // into the command line and set up at its start.
+  struct Close {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  const std::unique_ptr<std::FILE, Close> file(std::fopen(path.c_str(), "rbe"));
   if (!file) return std::nullopt;
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  char block[8192];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.append(block, got);
+  if (std::ferror(file.get())) return std::nullopt;
   return FromBytes(bytes);
 }
 

@@ -15,10 +15,6 @@ constexpr std::string_view kReplacement[] = {"?", "\xEF\xBF\xBD"};
 
 const char* IconvName(FileEncoding e) { return kIconvName[static_cast<int>(e)]; }
 
-bool IsAscii(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The length of the well-formed UTF-8 sequence at the start of `s` (no
 // overlong forms, surrogates or code points above U+10FFFF), 0 when there is
 // none.
@@ -82,6 +78,10 @@ std::string Iconv(std::string_view bytes, FileEncoding from, FileEncoding to, bo
 }
 
 }  // namespace
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 std::optional<FileEncoding> ParseFileEncoding(std::string_view name) {
   std::string lower(name);

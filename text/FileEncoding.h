@@ -21,6 +21,10 @@ std::string_view FileEncodingName(FileEncoding encoding);
 // ASCII of the C locale is a part of UTF-8.
 FileEncoding LocaleFileEncoding();
 
+// True when every byte is below 0x80: ASCII, which reads the same in both
+// encodings (and in every locale's).
+bool IsAscii(std::string_view bytes);
+
 // True when `bytes` is entirely valid text in `encoding`.
 bool IsValidText(std::string_view bytes, FileEncoding encoding);
 

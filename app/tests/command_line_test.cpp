@@ -14,6 +14,7 @@
 #include "CommandLine.h"
 #include "FileEncoding.h"
 #include "Messages.h"
+#include "compiled_comma_locale.h"
 #include "quotio_copy.h"
 #include "test_environment.h"
 #include "virtual_x.h"
@@ -307,6 +308,33 @@ TEST_F(CommandLineTest, MessagesInAJapaneseLocale) {
   EXPECT_EQ(b.exitCode, 1);
   EXPECT_TRUE(b.err.starts_with("quotio: nosuch.txt: ")) << b.err;
   EXPECT_TRUE(IsValidText(b.err, FileEncoding::Utf8)) << b.err;
+}
+
+// The command line reads the locale only where its text depends on it (the
+// floating form's separator, text beyond ASCII, messages); in a locale with a
+// decimal comma, each form that writes the separator must have read it first.
+TEST_F(CommandLineTest, FormsReadTheLocaleBeforeTheyWriteItsSeparator) {
+  const std::string& locales = CompiledCommaLocale::Get().dir();
+  if (locales.empty()) GTEST_SKIP() << "localedef could not compile a locale with a decimal comma";
+  env.insert("LOCPATH", QString::fromStdString(locales));
+  env.insert("LC_ALL", CompiledCommaLocale::Name());
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input, out;
+  };
+  const Case cases[] = {
+      {"-e in the floating form", {"--form", "frac", "-e", "5/2", "-e", "1/8"}, "", "2,5\n0,125\n"},
+      {"-e as a fraction, which has no separator", {"-e", "5/2"}, "", "5/2\n"},
+      {"-b in the floating form", {"-b", "--form=frac", "-"}, "5/2\n", "5/2 = 2,5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = run(c.arguments, c.input);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 // A program that talks to quotio through pipes gets each answer as soon as

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -17,6 +16,7 @@
 #include "FloatText.h"
 #include "Messages.h"
 #include "c_numeric_locale.h"
+#include "compiled_comma_locale.h"
 #include "lrat.h"
 
 namespace {
@@ -222,36 +222,6 @@ TEST(FormatGeneral, MatchesGmpOnRandomDoubles) {
   }
 }
 
-// A de_DE locale compiled with localedef into a folder of its own, once for
-// the whole run of the test program (it takes seconds), removed at its end.
-class CompiledCommaLocale {
- public:
-  static const CompiledCommaLocale& Get() {
-    static const CompiledCommaLocale compiled;
-    return compiled;
-  }
-  ~CompiledCommaLocale() {
-    std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-  }
-  // The folder for LOCPATH; empty when localedef failed.
-  const std::string& dir() const { return dir_; }
-
- private:
-  CompiledCommaLocale() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quotio-locale-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    const std::string command = "localedef -i de_DE -f UTF-8 " + pattern + "/de_DE.UTF-8 >/dev/null 2>&1";
-    if (std::system(command.c_str()) > 1) {  // 1: warnings only
-      std::error_code ignored;
-      std::filesystem::remove_all(pattern, ignored);
-      return;
-    }
-    dir_ = pattern;
-  }
-  std::string dir_;
-};
-
 // A locale whose decimal separator is a comma for LC_NUMERIC, for the length
 // of a scope: an installed one, or else the compiled one.
 class CommaLocale {
@@ -265,7 +235,7 @@ class CommaLocale {
     if (const char* old = std::getenv("LOCPATH")) oldLocpath_ = old;
     setenv("LOCPATH", dir.c_str(), 1);
     locpathSet_ = true;
-    Accept("de_DE.UTF-8");
+    Accept(CompiledCommaLocale::Name());
   }
   ~CommaLocale() {
     std::setlocale(LC_NUMERIC, "C");

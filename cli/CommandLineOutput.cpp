@@ -3,7 +3,6 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-
 #include "Batch.h"
 #include "CommandLineMessages.h"
 #include "InOutError.h"

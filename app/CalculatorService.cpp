@@ -48,6 +48,9 @@ bool TooLong(const QString& expression) {
           expression.toUtf8().size() > calculator::kMaxExpressionBytes);
 }
 
+// The reason an expression over the bound is refused with (TooLong).
+QString TooLongText() { return Tr(u"the expression is over 1 MiB"_qs); }
+
 }  // namespace
 
 namespace calculator {
@@ -109,7 +112,7 @@ TCalculatorService::TCalculatorService(TDdeServer& server) : bus_(server.Bus()) 
     const auto piece = [&](std::size_t i) { return QString::fromUtf8(call.strings[i].first); };
     if (call.strings[1].second > static_cast<std::size_t>(calculator::kMaxExpressionBytes)) {
       error = Latin1(calculator::kErrorTooLong);
-      text = Tr(u"the expression is over 1 MiB"_qs);
+      text = TooLongText();
     } else {
       Evaluate(piece(0), piece(1), error, text);  // a form far too long for any
     }
@@ -131,8 +134,7 @@ TCalculatorService::~TCalculatorService() {
 void TCalculatorService::Take(const QDBusMessage& call, const QString& form, const QString& expression) {
   if (TooLong(expression)) {
     // Refused at once: a worker's turn is for work.
-    Send(call.service(),
-         call.createErrorReply(Latin1(calculator::kErrorTooLong), Tr(u"the expression is over 1 MiB"_qs)), 30);
+    Send(call.service(), call.createErrorReply(Latin1(calculator::kErrorTooLong), TooLongText()), 30);
     return;
   }
   const std::size_t bytes = static_cast<std::size_t>(expression.size() + form.size()) * sizeof(QChar);

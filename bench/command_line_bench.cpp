@@ -8,6 +8,8 @@
 // BM_BatchIntoPipeBesideFile: `quotio -b IN -` over 200 000 lines, its
 // standard output a pipe (read here as fast as it comes) against the same
 // batch with its standard output a file.
+// Every child runs in the same environment, a Japanese UTF-8 locale, none of
+// the caller's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,8 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,8 +29,6 @@
 #error "QUOTIO_EXE must name the built program"
 #endif
 
-extern char** environ;
-
 namespace {
 
 constexpr const char* kExpression = "1/2+1/3";
@@ -38,43 +36,29 @@ constexpr const char* kBc = "/usr/bin/bc";
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
-// Runs `argv` with `input` on its standard input and its output dropped;
-// returns its CPU time in seconds, or a negative number when it failed.
-double ChildCpuSeconds(std::vector<const char*> argv, const std::string& input) {
-  int in[2];
-  if (pipe2(in, O_CLOEXEC) != 0) return -1;
-  // The whole input fits a pipe's buffer: written before the child starts.
-  if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) return -1;
-  close(in[1]);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  argv.push_back(nullptr);
-  pid_t pid;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  if (spawned != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+// The children's whole environment, none of the caller's: the locale the
+// program's users have, and no one's home.
+char* const* ChildEnvironment() {
+  static const char* const env[] = {"PATH=/usr/bin:/bin", "HOME=/nonexistent", "LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8",
+                                    nullptr};
+  return const_cast<char* const*>(env);
 }
 
-// Runs `argv` with its standard input from /dev/null and its standard output
-// on `out` (a file, or a pipe's end whose other end `drain` reads until the
-// child closes it); its CPU time in seconds, or a negative number when it
-// failed.
-double ChildCpuSecondsInto(std::vector<const char*> argv, int out, int drain) {
+// Runs `argv` with its standard input on `in` and its standard output on
+// `out` (both closed here), reading `drain` (the other end of `out`'s pipe,
+// or -1) until the child closes it; its CPU time in seconds, or a negative
+// number when it failed.
+double ChildCpuSeconds(std::vector<const char*> argv, int in, int out, int drain) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
   argv.push_back(nullptr);
   pid_t pid;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
+  const int spawned =
+      posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), ChildEnvironment());
   posix_spawn_file_actions_destroy(&actions);
+  close(in);
   close(out);
   if (spawned != 0) {
     if (drain >= 0) close(drain);
@@ -90,6 +74,34 @@ double ChildCpuSecondsInto(std::vector<const char*> argv, int out, int drain) {
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+// Runs `argv` with `input` on its standard input and its output dropped.
+double ChildCpuSecondsOn(const std::vector<const char*>& argv, const std::string& input) {
+  int in[2];
+  if (pipe2(in, O_CLOEXEC) != 0) return -1;
+  // The whole input fits a pipe's buffer: written before the child starts.
+  const bool written = write(in[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  close(in[1]);
+  const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (!written || out < 0) {
+    close(in[0]);
+    if (out >= 0) close(out);
+    return -1;
+  }
+  return ChildCpuSeconds(argv, in[0], out, -1);
+}
+
+// Runs `argv` with its standard input from /dev/null and its standard output
+// on `out`, drained as ChildCpuSeconds does.
+double ChildCpuSecondsInto(const std::vector<const char*>& argv, int out, int drain) {
+  const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    close(out);
+    if (drain >= 0) close(drain);
+    return -1;
+  }
+  return ChildCpuSeconds(argv, in, out, drain);
 }
 
 double Median(std::vector<double> v) {
@@ -137,8 +149,8 @@ void BM_EvaluateBesideBc(benchmark::State& state) {
     state.SkipWithError("bc is not installed (scripts/install-deps.sh)");
     return;
   }
-  const auto quotio = [] { return ChildCpuSeconds({QUOTIO_EXE, "-e", kExpression}, ""); };
-  const auto bc = [] { return ChildCpuSeconds({kBc, "-l"}, std::string(kExpression) + "\n"); };
+  const auto quotio = [] { return ChildCpuSecondsOn({QUOTIO_EXE, "-e", kExpression}, ""); };
+  const auto bc = [] { return ChildCpuSecondsOn({kBc, "-l"}, std::string(kExpression) + "\n"); };
   PairedRuns(state, "quotio", quotio, "bc", bc);
 }
 BENCHMARK(BM_EvaluateBesideBc)->UseManualTime()->Iterations(201)->Unit(benchmark::kMillisecond);

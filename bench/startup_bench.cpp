@@ -23,15 +23,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "screen_changes.h"
+#include "x_window_manager.h"
 
 #if !defined(QUOTIO_EXE) || !defined(QUOTIO_WINDOW_PART) || !defined(BARE_WINDOW_EXE)
 #error "QUOTIO_EXE, QUOTIO_WINDOW_PART and BARE_WINDOW_EXE must name the built programs"
+#endif
+#if !defined(QUOTIO_WINDOW_FROM_BIN) || !defined(QUOTIO_DATA_FROM_BIN)
+#error "QUOTIO_WINDOW_FROM_BIN and QUOTIO_DATA_FROM_BIN must name the installed folders (QuotioInstall.cmake)"
 #endif
 
 namespace {
@@ -138,23 +143,6 @@ std::vector<std::string> ChildEnvironment(const fs::path& home, const std::strin
           "DBUS_SESSION_BUS_ADDRESS=" + bus};
 }
 
-// Whether a window manager holds the root window's redirect, as one that
-// manages windows does.
-bool ManagerRunning(const ScreenChanges& screen) {
-  const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
-  xcb_generic_error_t* error = xcb_request_check(
-      screen.connection(),
-      xcb_change_window_attributes_checked(screen.connection(), screen.root(), XCB_CW_EVENT_MASK, &mask));
-  const bool taken = error != nullptr;
-  std::free(error);
-  if (!taken) {
-    const uint32_t none = 0;
-    xcb_change_window_attributes(screen.connection(), screen.root(), XCB_CW_EVENT_MASK, &none);
-    xcb_flush(screen.connection());
-  }
-  return taken;
-}
-
 struct Round {
   double first, settled;  // ms after the start
 };
@@ -181,9 +169,7 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-}  // namespace
-
-int main() {
+int Measure() {
   const int rounds = std::max(1, EnvInt("STARTUP_ROUNDS", kDefaultRounds));
   const bool trace = EnvInt("STARTUP_TRACE", 0) != 0;
   const char* manager = std::getenv("STARTUP_WM");
@@ -226,8 +212,9 @@ int main() {
   if (manager && *manager) {
     wm.emplace(std::vector<std::string>{"/usr/bin/" + std::string(manager)}, env);
     const double until = Now() + kLimit;
-    while (!ManagerRunning(screen) && Now() < until) screen.WaitForQuiet(0.02, 0.02, false, Now());
-    if (!ManagerRunning(screen)) {
+    while (!WindowManagerRunning(screen.connection(), screen.root()) && Now() < until)
+      screen.WaitForQuiet(0.02, 0.02, false, Now());
+    if (!WindowManagerRunning(screen.connection(), screen.root())) {
       std::fprintf(stderr, "startup_bench: %s did not start\n", manager);
       return 1;
     }
@@ -257,4 +244,17 @@ int main() {
   std::printf("%-16s %10.1f %10.1f %8.2f\n", "settled frame", bs, qs, bs > 0 ? qs / bs : 0);
   std::printf("settled frame: quotio's time / the bare window's = %.2f\n", bs > 0 ? qs / bs : 0);
   return 0;
+}
+
+}  // namespace
+
+int main() {
+  // A file of the installed tree that cannot be copied: said, and the
+  // temporary folder still removed on the way out.
+  try {
+    return Measure();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "startup_bench: %s\n", e.what());
+    return 1;
+  }
 }

@@ -4,50 +4,28 @@
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
-#include <system_error>
-#include <thread>
 
 #include <fontconfig/fontconfig.h>
 
+#include "AheadWork.h"
+
 namespace {
 
-// The thread that loads the font configuration: joined by the first font
-// use, or at exit when there was none. Used from the main thread only.
-class ConfigurationLoad {
- public:
-  ConfigurationLoad() = default;
-  ConfigurationLoad(const ConfigurationLoad&) = delete;
-  ConfigurationLoad& operator=(const ConfigurationLoad&) = delete;
-  ~ConfigurationLoad() { Wait(); }
-
-  void Start() {
-    if (started_) return;
-    started_ = true;
-    // fontconfig loads its configuration once per process, safely from any
-    // thread; Qt's font database then finds it loaded.
-    try {
-      thread_ = std::thread([] { FcInit(); });
-    } catch (const std::system_error&) {
-      // No thread to be had: Qt loads the configuration when it needs it.
-    }
-  }
-  void Wait() {
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  bool started_ = false;
-  std::thread thread_;
-};
-
-ConfigurationLoad& FontConfigurationLoad() {
-  static ConfigurationLoad load;
+// The loading of the font configuration: waited for by the first font use,
+// or at exit when there was none. Used from the main thread only.
+AheadWork& FontConfigurationLoad() {
+  static AheadWork load;
   return load;
 }
 
 }  // namespace
 
-void StartLoadingFontConfiguration() { FontConfigurationLoad().Start(); }
+void StartLoadingFontConfiguration() {
+  // fontconfig loads its configuration once per process, safely from any
+  // thread; Qt's font database then finds it loaded (or, without a thread,
+  // loads it itself when it needs it).
+  FontConfigurationLoad().Start([] { FcInit(); });
+}
 
 void InstallFontSubstitutions() {
   static bool installed = false;

@@ -7,9 +7,9 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 #include <array>
-#include <system_error>
-#include <thread>
 #include <utility>
+
+#include "AheadWork.h"
 
 namespace {
 
@@ -42,34 +42,29 @@ Images Rendered() {
   return images;
 }
 
-// The rendering started ahead, on a thread of its own; taken by the first
-// ProgramIcon. Used from the window's thread only.
+// The rendering started ahead; taken by the first ProgramIcon. Used from the
+// window's thread only.
 class AheadRendering {
  public:
-  ~AheadRendering() { Take(); }
   void Start() {
-    if (thread_.joinable()) return;
-    try {
-      thread_ = std::thread([this] {
-        try {
-          images_ = Rendered();
-        } catch (...) {
-          // Out of memory: ProgramIcon renders the pictures itself.
-        }
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had: ProgramIcon renders them itself.
-    }
+    work_.Start([this] {
+      try {
+        images_ = Rendered();
+      } catch (...) {
+        // Out of memory: ProgramIcon renders the pictures itself.
+      }
+    });
   }
-  // The images rendered ahead (empty ones when none were), once.
+  // The images rendered ahead (empty ones when none were, or when they were
+  // taken before), once.
   Images Take() {
-    if (thread_.joinable()) thread_.join();
+    work_.Wait();
     return std::exchange(images_, Images{});
   }
 
  private:
-  std::thread thread_;
   Images images_;
+  AheadWork work_;  // after the images: it ends before they go
 };
 
 AheadRendering& Ahead() {

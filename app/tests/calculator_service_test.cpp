@@ -20,6 +20,7 @@
 #include "DdeServer.h"
 #include "DdeWait.h"
 #include "Messages.h"
+#include "dde_flood_client.h"
 #include "dde_test_client.h"
 #include "requests.h"
 #include "window_support.h"
@@ -28,13 +29,7 @@ namespace {
 
 using dde_test::ClientBus;
 
-QDBusMessage EvaluateCall(const QString& form, const QString& expression) {
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(dde_test::BusName(), QString::fromLatin1(calculator::kCalculatorPath),
-                                     QString::fromLatin1(calculator::kCalculatorInterface), u"Evaluate"_qs);
-  call << form << expression;
-  return call;
-}
+using dde_flood::EvaluateCall;
 
 QDBusMessage Evaluate(const QDBusConnection& bus, const QString& form, const QString& expression) {
   return dde::CallAndWait(bus, EvaluateCall(form, expression), 20000);

@@ -103,7 +103,8 @@ TEST_F(ProgramTest, TerminationSignalWaitsForNoBoxOnTheWayOut) {
   env.insert("QT_QPA_PLATFORM", "offscreen");
   start({});
   for (int i = 0; i < 200 && !Catches(process.processId(), SIGTERM); ++i) process.waitForFinished(50);
-  ASSERT_EQ(process.state(), QProcess::Running) << "the window is up and takes the signal";
+  ASSERT_EQ(process.state(), QProcess::Running);
+  ASSERT_TRUE(Catches(process.processId(), SIGTERM)) << "the window is up and takes the signal";
   process.terminate();
   ASSERT_TRUE(process.waitForFinished(10000)) << "a box holds the program";
   EXPECT_EQ(process.exitCode(), 0);

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "x_window_manager.h"
+
 // The ICCCM window states (WM_STATE, and the initial state of WM_HINTS).
 inline constexpr uint32_t kWithdrawnState = 0, kNormalState = 1, kIconicState = 3;
 
@@ -148,13 +150,7 @@ class XClient {
 
   // Whether some client (a window manager) redirects the root's map
   // requests: the event masks all clients selected on the root include it.
-  bool managerRunning() const {
-    xcb_get_window_attributes_reply_t* reply =
-        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_), nullptr);
-    const bool redirected = reply && (reply->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
-    std::free(reply);
-    return redirected;
-  }
+  bool managerRunning() const { return WindowManagerRunning(connection_, root_); }
 
  private:
   void Collect(xcb_window_t window, int64_t pid, int depth, std::vector<xcb_window_t>& found) const {

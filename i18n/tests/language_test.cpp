@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Catalog.h"
+#include "FileEncoding.h"
 #include "Language.h"
 #include "Translate.h"
 
@@ -209,8 +210,7 @@ TEST_F(BuiltCatalogs, EnglishHasEveryMessageAndCaption) {
     if (std::find(same.begin(), same.end(), text) != same.end()) continue;
     const std::string english = i18n::Text(text);
     EXPECT_NE(english, text) << "no English for " << text;
-    EXPECT_TRUE(std::none_of(english.begin(), english.end(), [](unsigned char c) { return c >= 0x80; }))
-        << "English in plain ASCII: " << english;
+    EXPECT_TRUE(IsAscii(english)) << "English in plain ASCII: " << english;
   }
 }
 

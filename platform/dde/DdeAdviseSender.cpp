@@ -10,8 +10,7 @@
 
 namespace dde {
 
-AdviseSender::AdviseSender(QDBusConnection bus, FlowControl& flows, const ServiceThread& thread)
-    : bus_(std::move(bus)), flows_(flows), thread_(thread) {}
+AdviseSender::AdviseSender(FlowControl& flows, const ServiceThread& thread) : flows_(flows), thread_(thread) {}
 
 void AdviseSender::Post(const QString& path, const QString& item, const QByteArray& data, std::vector<Loop> loops) {
   const std::lock_guard lock(mutex_);

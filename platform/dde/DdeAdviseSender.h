@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDBusConnection>
 #include <QString>
 #include <deque>
 #include <mutex>
@@ -31,7 +30,7 @@ class AdviseSender {
     bool hot;
   };
 
-  AdviseSender(QDBusConnection bus, FlowControl& flows, const ServiceThread& thread);
+  AdviseSender(FlowControl& flows, const ServiceThread& thread);
 
   // Sends the signal Advise(conversation, item, 1, data) of the object at
   // `path` to each loop (empty data to warm ones), as far as the flow
@@ -46,7 +45,6 @@ class AdviseSender {
   };
   void SendPending();  // on the thread
 
-  QDBusConnection bus_;
   FlowControl& flows_;
   const ServiceThread& thread_;
   std::mutex mutex_;

@@ -15,6 +15,9 @@ inline constexpr unsigned kCfText = 1;
 // Data and macro texts longer than this (in bytes, terminating zero included)
 // are not processed.
 inline constexpr std::size_t kMaxTransactionBytes = std::size_t{1} << 20;
+// The reasons a poke's data and a macro over it are refused with.
+inline constexpr const char* kPokeDataTooLong = "data over 1 MiB";
+inline constexpr const char* kMacroTooLong = "macro over 1 MiB";
 
 // A hot advise loop gets an item's data with the change only up to this many
 // bytes (terminating zero included), which every result and any line a user

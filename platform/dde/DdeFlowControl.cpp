@@ -47,15 +47,6 @@ bool FlowControl::Count(Flow& flow, std::int64_t bytes) {
   return true;
 }
 
-bool FlowControl::MaySend(const QString& client, std::int64_t bytes) {
-  const std::lock_guard lock(mutex_);
-  Flow& flow = flows_[client];
-  flow.recent = true;
-  if (!Fits(flow, bytes)) return false;
-  if (Count(flow, bytes)) PingAfterQueued(client);
-  return true;
-}
-
 bool FlowControl::MayTake(const QString& client, std::int64_t bytes) const {
   const std::lock_guard lock(mutex_);
   const auto found = flows_.find(client);
@@ -106,11 +97,6 @@ void FlowControl::Forget(const QString& client) {
 std::int64_t FlowControl::Unconfirmed() const {
   const std::lock_guard lock(mutex_);
   return total_;
-}
-
-std::int64_t FlowControl::Held() const {
-  const std::lock_guard lock(mutex_);
-  return heldTotal_;
 }
 
 void FlowControl::DropHeld(Flow& flow) {

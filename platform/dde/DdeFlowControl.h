@@ -71,12 +71,12 @@ class FlowControl {
   // Sends no more pings: call before the thread stops.
   void Close();
 
-  // Counts `bytes` about to be sent to `client`, by the caller itself; false,
-  // counting nothing, when the bounds above refuse them (nothing waits).
-  // From any thread.
-  bool MaySend(const QString& client, std::int64_t bytes);
   // Whether Send would send or keep `bytes` for `client` now, counting
-  // nothing: a call that would get no reply is not carried out.
+  // nothing: a call asks first, so that one that would get no reply is not
+  // carried out. Messages for the client from another thread (the
+  // calculator's answers, advises) may still take the room before the
+  // answer goes; the call is then carried out and gets no reply, as a call
+  // over the bounds gets none.
   bool MayTake(const QString& client, std::int64_t bytes) const;
   // Sends `message` of `bytes` to `client` in the client's turn, or keeps it
   // until the client's ping is answered; false when it is dropped. From any
@@ -86,8 +86,6 @@ class FlowControl {
   void Forget(const QString& client);
   // Bytes sent and not known to be read, over all clients.
   std::int64_t Unconfirmed() const;
-  // Bytes waiting in the server for pings' answers, over all clients.
-  std::int64_t Held() const;
 
  private:
   struct Waiting {

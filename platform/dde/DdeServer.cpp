@@ -44,9 +44,12 @@ TDdeServer::TDdeServer(std::string service, QDBusConnection bus) : service_(std:
     return;
   }
   dde::ServeBusConnectionIo(bus_);
-  // A poke or macro far over the bound is refused as one just over it is.
+  // A poke or macro far over the bound is refused as one just over it is;
+  // the other calls have no bound of their own (the plain refusal).
   dde::AnswerOversizedCalls(std::string(dde::kServerPath), [](const dde::OversizedCall& call) {
-    return dde::Refusal{dde::kErrorNotProcessed, call.member == "Execute" ? "macro over 1 MiB" : "data over 1 MiB"};
+    if (call.member == "Poke") return dde::Refusal{dde::kErrorNotProcessed, kPokeDataTooLong};
+    if (call.member == "Execute") return dde::Refusal{dde::kErrorNotProcessed, kMacroTooLong};
+    return dde::Refusal{};
   });
   thread_ = std::make_unique<dde::ServiceThread>();
   flows_ = std::make_unique<dde::FlowControl>(bus_, *thread_);
@@ -58,11 +61,14 @@ TDdeServer::TDdeServer(std::string service, QDBusConnection bus) : service_(std:
     offReason_ = "the bus refused the name " + busName_.toStdString() + ": " + reply.error().message().toStdString();
     bus_.unregisterObject(Latin1(dde::kServerPath));
     serverObject_.reset();
-    flows_.reset();
+    // As in the destructor: the thread's work (the flow control's sweep)
+    // ends before what it uses.
+    flows_->Close();
     thread_.reset();
+    flows_.reset();
     return;
   }
-  advises_ = std::make_unique<dde::AdviseSender>(bus_, *flows_, *thread_);
+  advises_ = std::make_unique<dde::AdviseSender>(*flows_, *thread_);
   clientWatcher_ = std::make_unique<QDBusServiceWatcher>();
   clientWatcher_->setConnection(bus_);
   clientWatcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);

@@ -83,7 +83,7 @@ class TDdeServer {
   std::size_t ConversationCount() const;
 
   // While on: what every reply and signal the server sends on this bus goes
-  // through, the calculator's replies too (Flows().MaySend), and the thread
+  // through, the calculator's replies too (Flows().Send), and the thread
   // the service's own work runs on.
   dde::FlowControl& Flows() const { return *flows_; }
   const dde::ServiceThread& Thread() const { return *thread_; }

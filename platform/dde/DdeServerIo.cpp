@@ -256,9 +256,12 @@ bool Oversized(DBusMessage* message, DBusMessage** error) {
   if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) return false;
   DBusMessageIter it;
   if (!dbus_message_iter_init(message, &it)) return false;
-  OversizedCall call;
-  if (ArgumentBytes(&it, kMaxCallBytes, &call) <= kMaxCallBytes) return false;
+  // Measured first, noting nothing: nearly every call ends here.
+  if (ArgumentBytes(&it, kMaxCallBytes, nullptr) <= kMaxCallBytes) return false;
   if (dbus_message_get_no_reply(message)) return true;
+  OversizedCall call;
+  dbus_message_iter_init(message, &it);
+  ArgumentBytes(&it, kMaxCallBytes, &call);
   const auto text = [](const char* s) { return std::string(s ? s : ""); };
   call.path = text(dbus_message_get_path(message));
   call.interface = text(dbus_message_get_interface(message));

@@ -37,17 +37,19 @@ ServerObject::ServerObject(TDdeServer& server, FlowControl& flows) : server_(ser
 
 NamePairs ServerObject::WildConnect(const QString& service, const QString& topic) {
   NamePairs pairs;
-  if (!flows_.MaySend(message().service(), kMessageOverheadBytes)) {
-    setDelayedReply(true);  // it reads nothing: no reply
-    return pairs;
-  }
-  if (topic.isEmpty()) return pairs;
-  if (!service.isEmpty() && !SameName(ToCp932(service), server_.Service())) return pairs;
-  for (const TDdeServerConv* conv : server_.convs_) {
-    if (SameName(ToCp932(topic), conv->Name())) {
+  qsizetype bytes = 0;
+  if (!topic.isEmpty() && (service.isEmpty() || SameName(ToCp932(service), server_.Service()))) {
+    for (const TDdeServerConv* conv : server_.convs_) {
+      if (!SameName(ToCp932(topic), conv->Name())) continue;
       pairs.append({FromCp932(server_.Service()), FromCp932(conv->Name())});
+      bytes += pairs.back().service.size() + pairs.back().topic.size();
     }
   }
+  // Answered here, not by the adaptor, so that the answer goes through the
+  // flow control in the client's turn, as the topics' answers do (a client
+  // that reads nothing gets none).
+  setDelayedReply(true);
+  flows_.Send(message().service(), message().createReply(QVariant::fromValue(pairs)), kMessageOverheadBytes + bytes);
   return pairs;
 }
 
@@ -195,7 +197,7 @@ void TopicObject::Poke(uint conversation, const QString& item, uint format, cons
   Conversation scratch;
   if (!Own(conversation, scratch)) return;
   if (static_cast<std::size_t>(data.size()) > kMaxTransactionBytes) {
-    Fail(kErrorNotProcessed, u"data over 1 MiB"_qs);
+    Fail(kErrorNotProcessed, QString::fromLatin1(kPokeDataTooLong));
     return;
   }
   TDdeServerItem* found = Item(item, format, kErrorNotProcessed);
@@ -209,7 +211,7 @@ void TopicObject::Execute(uint conversation, const QByteArray& command) {
   Conversation scratch;
   if (!Own(conversation, scratch)) return;
   if (static_cast<std::size_t>(command.size()) > kMaxTransactionBytes) {
-    Fail(kErrorNotProcessed, u"macro over 1 MiB"_qs);
+    Fail(kErrorNotProcessed, QString::fromLatin1(kMacroTooLong));
     return;
   }
   const std::vector<std::string> lines =

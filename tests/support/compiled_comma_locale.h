@@ -4,6 +4,8 @@
 // no such locale installed.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,7 +32,8 @@ class CompiledCommaLocale {
     std::string pattern = (std::filesystem::temp_directory_path() / "quotio-locale-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     const std::string command = "localedef -i de_DE -f UTF-8 " + pattern + "/" + Name() + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) > 1) {  // 1: warnings only
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {  // 1: warnings only
       std::error_code ignored;
       std::filesystem::remove_all(pattern, ignored);
       return;

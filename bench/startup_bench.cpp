@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "private_bus.h"
 #include "screen_changes.h"
 #include "x_window_manager.h"
 
@@ -194,10 +195,8 @@ int Measure() {
 
   const std::vector<std::string> plain = {"PATH=/usr/bin:/bin", "HOME=" + home.string()};
   Child x({"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, plain, true);
-  Child bus({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:tmpdir=" + dir.string(),
-             "--print-address=1"},
-            plain, true);
-  if (x.line().empty() || bus.line().empty()) {
+  const PrivateSessionBus bus;
+  if (x.line().empty() || bus.address().empty()) {
     std::fprintf(stderr, "startup_bench: the X server or the session bus did not start\n");
     return 1;
   }
@@ -207,7 +206,7 @@ int Measure() {
     std::fprintf(stderr, "startup_bench: no DAMAGE extension on %s\n", display.c_str());
     return 1;
   }
-  const std::vector<std::string> env = ChildEnvironment(home, display, bus.line());
+  const std::vector<std::string> env = ChildEnvironment(home, display, bus.address());
   std::optional<Child> wm;
   if (manager && *manager) {
     wm.emplace(std::vector<std::string>{"/usr/bin/" + std::string(manager)}, env);
